@@ -155,7 +155,8 @@ void RunExchange(std::uint8_t exchange, std::uint32_t a, std::uint32_t b, std::u
         case 0: {
             // Exactly the name's room, so that one byte too many is a finding.
             auto name = std::make_unique<char[]>(CMainCpuProtocol::MODEL_NAME_SIZE);
-            if (protocol.GetModelName(name.get())) {
+            bool bCutShort = false;
+            if (protocol.GetModelName(name.get(), bCutShort)) {
                 Require(std::memchr(name.get(), 0, CMainCpuProtocol::MODEL_NAME_SIZE) != nullptr,
                         "model name without its NUL");
             }

@@ -54,9 +54,11 @@ bool CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutDevice, 
 
     CMainCpuProtocol protocol(link, reporter);
     char szModelName[CMainCpuProtocol::MODEL_NAME_SIZE] = {};
-    if (!protocol.GetModelName(szModelName))
+    bool bNameCutShort = false;
+    if (!protocol.GetModelName(szModelName, bNameCutShort))
         return Fail(reporter, "Get model name failed!!");
-    if (std::strcmp(szModelName, m_image.ModelName().c_str()) != 0)
+    // A name cut to its room may read as the file's and still be another model's.
+    if (bNameCutShort || std::strcmp(szModelName, m_image.ModelName().c_str()) != 0)
         return Fail(reporter, "Compare model name error!!");
     if (!protocol.SelectDevice(m_image.DeviceSelector()))
         return Fail(reporter, "Select Device failed!!");

@@ -31,11 +31,12 @@ bool CMainCpuProtocol::Is(std::uint8_t group, std::uint8_t command, bool bRequir
            (!bRequireOk || m_abReply[7] == STATUS_OK);
 }
 
-bool CMainCpuProtocol::GetModelName(char* szName) {
+bool CMainCpuProtocol::GetModelName(char* szName, bool& bCutShort) {
     Request request{};
     request[5] = 0x00;
     request[6] = 0x02;
     szName[0] = '\0';
+    bCutShort = false;
     if (!Ask(request.data(), BuildMessage(request.data(), 0, false)))
         return false;
     if (!Is(0x00, 0x02 | REPLY_FINAL, false))
@@ -44,7 +45,9 @@ bool CMainCpuProtocol::GetModelName(char* szName) {
     const std::uint8_t* pEnd =
         std::find(pBegin, pBegin + (REPLY_SIZE - ARGUMENTS_OFFSET), SYSEX_END);
     // Never more than the name's room: 15 characters and the NUL.
-    const std::size_t n = std::min<std::size_t>(pEnd - pBegin, MODEL_NAME_SIZE - 1);
+    const std::size_t nReported = static_cast<std::size_t>(pEnd - pBegin);
+    const std::size_t n = std::min(nReported, MODEL_NAME_SIZE - 1);
+    bCutShort = n < nReported;
     std::memcpy(szName, pBegin, n);
     szName[n] = '\0';
     return true;

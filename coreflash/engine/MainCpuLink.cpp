@@ -71,10 +71,17 @@ bool CMainCpuLink::Send(const std::uint8_t* pMessage, std::size_t nLength, std::
         if (DeliverHeldLocked())
             m_evReplyArrived.Set();
     }
-    if (!m_pOutput->Send({pMessage, nLength}).empty())
-        return false;
     // The service always says when a message has gone; a limit keeps a lost notice from hanging.
-    return m_evOutputDone.WaitMs(SEND_LIMIT_MS);
+    if (m_pOutput->Send({pMessage, nLength}).empty() && m_evOutputDone.WaitMs(SEND_LIMIT_MS))
+        return true;
+    // No reply will come for a message that did not go, and the caller takes its buffer back.
+    {
+        std::lock_guard lock(m_lock);
+        if (m_pReply == pReply)
+            m_pReply = nullptr;
+    }
+    m_evReplyArrived.Reset();
+    return false;
 }
 
 bool CMainCpuLink::WaitReply(int nTimeoutMs) {

@@ -29,8 +29,9 @@ class CMainCpuProtocol {
 
     CMainCpuProtocol(CMainCpuLink& link, CLoadReporter& reporter);
 
-    // Fills szName (16 bytes) with the model name, at most 15 characters, and a NUL.
-    bool GetModelName(char* szName);
+    // Fills szName (16 bytes) with the model name, at most 15 characters, and a NUL. A longer
+    // name is cut to its room and bCutShort says so: what is left of it names another model.
+    bool GetModelName(char* szName, bool& bCutShort);
     bool SelectDevice(std::uint8_t nSelector);
     // Set Range, then the operation, with a Progress Acknowledge for each progress report.
     bool RunOperation(Operation operation, std::uint32_t nStart, std::uint32_t nSize,

@@ -240,6 +240,13 @@ const FailureCase kFailures[] = {
      "Compare model name error!!", MainCpuRequest::GetModelName},
     {"ModelNameLonger", [](auto&, auto& pgm) { pgm.modelName = "VX9KR2"; },
      "Compare model name error!!", MainCpuRequest::GetModelName},
+    // The device's name cut to the 15 characters of its room would read as the file's.
+    {"DeviceNameLongerThanItsRoom",
+     [](auto& device, auto& pgm) {
+         device.modelName = "VX9KR-EXTENDED-2";
+         pgm.modelName = "VX9KR-EXTENDED-";
+     },
+     "Compare model name error!!", MainCpuRequest::GetModelName},
     {"OtherSelector", [](auto&, auto& pgm) { pgm.selector = 0x13; }, "Select Device failed!!",
      MainCpuRequest::SelectDevice},
     {"CopyRefused", [](auto& device, auto&) { Fails(device, MainCpuRequest::Copy); },

@@ -83,12 +83,19 @@ class ExchangesTest : public testing::Test {
 
 TEST_F(ExchangesTest, ModelNameIsTakenUpToF7AndCutToItsRoom) {
     char name[16];
+    bool bCutShort = true;
     device->Then({Reply(0x00, 0x42, Text("VX9KR"))});
-    ASSERT_TRUE(protocol.GetModelName(name));
+    ASSERT_TRUE(protocol.GetModelName(name, bCutShort));
     EXPECT_STREQ(name, "VX9KR");
+    EXPECT_FALSE(bCutShort);
+    device->Then({Reply(0x00, 0x42, Text("FIFTEEN-LETTERS"))});
+    ASSERT_TRUE(protocol.GetModelName(name, bCutShort));
+    EXPECT_STREQ(name, "FIFTEEN-LETTERS");
+    EXPECT_FALSE(bCutShort);
     device->Then({Reply(0x00, 0x42, Text("A-VERY-LONG-MODEL-NAME"))});
-    ASSERT_TRUE(protocol.GetModelName(name));
+    ASSERT_TRUE(protocol.GetModelName(name, bCutShort));
     EXPECT_STREQ(name, "A-VERY-LONG-MOD");
+    EXPECT_TRUE(bCutShort);
     EXPECT_EQ(device->Requests()[0], (Bytes{0xF0, 0x43, 0x50, 0x03, 0x00, 0x00, 0x02, 0xF7}));
 }
 

@@ -113,10 +113,64 @@ TEST_F(QuietLink, ReplyLongerThanTheBufferIsCutToIt) {
     EXPECT_EQ(buffer[511], 0x01);
 }
 
-TEST_F(QuietLink, RefusedMessageFailsAtOnce) {
+TEST_F(QuietLink, RefusedMessageFailsAtOnceAndGivesItsBufferBack) {
     const Bytes huge = Message(SimulatorService::kMaxMessageSize + 1, 0);
     EXPECT_FALSE(link.Send(huge.data(), huge.size(), reply.data(), reply.size()));
     EXPECT_EQ(clock.Now(), 0us);
+    service.Wire().Send(Message(10, 0x33));
+    Settle();
+    EXPECT_EQ(reply, Bytes(512, 0xAA));
+    EXPECT_EQ(link.HeldMessages(), 1u);
+}
+
+// One port each way: the output takes every message and never says it has gone; what the device
+// says is handed in by the test.
+class LostNoticeService final : public vx9kr::midi::MidiService {
+  public:
+    std::string Name() const override { return "lost notice"; }
+    std::vector<vx9kr::midi::PortInfo> Inputs() override { return {{0, "in", true}}; }
+    std::vector<vx9kr::midi::PortInfo> Outputs() override { return {{0, "out", true}}; }
+    vx9kr::midi::Opened<vx9kr::midi::MidiOutput> OpenOutput(int,
+                                                            vx9kr::midi::SentHandler) override {
+        return {std::make_unique<Output>(), {}};
+    }
+    vx9kr::midi::Opened<vx9kr::midi::MidiInput> OpenInput(
+        int, vx9kr::midi::ReceiveHandler onReceive) override {
+        receive_ = std::move(onReceive);
+        return {std::make_unique<Input>(), {}};
+    }
+    std::size_t MaxMessageSize() const override { return 65536; }
+
+    void DeviceSays(const Bytes& message) { receive_({message, true}); }
+
+  private:
+    struct Output final : vx9kr::midi::MidiOutput {
+        std::string Send(std::span<const std::uint8_t>) override { return {}; }
+        void Reset() override {}
+        void Close() override {}
+    };
+    struct Input final : vx9kr::midi::MidiInput {
+        void Start() override {}
+        void Stop() override {}
+        void Reset() override {}
+        void Close() override {}
+    };
+    vx9kr::midi::ReceiveHandler receive_;
+};
+
+TEST(MainLinkSend, MessageWithoutASentNoticeFailsInBoundAndGivesItsBufferBack) {
+    vx9kr::VirtualClock clock;
+    LostNoticeService service;
+    CMainCpuLink link(service, clock);
+    ASSERT_TRUE(link.Open(0, 0));
+    Bytes reply(512, 0xAA);
+    const Bytes request = Message(8, 0x02);
+    EXPECT_FALSE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(clock.Now(), std::chrono::milliseconds(CMainCpuLink::SEND_LIMIT_MS));
+    service.DeviceSays(Message(9, 0x33));
+    EXPECT_EQ(reply, Bytes(512, 0xAA));
+    EXPECT_EQ(link.HeldMessages(), 1u);
+    EXPECT_FALSE(link.WaitReply(0));
 }
 
 TEST(MainLinkOpen, InputThatDoesNotExistFailsAndClosesTheOutputAgain) {

@@ -1,6 +1,7 @@
 #include "platform/DialogTemplate.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -44,12 +45,18 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
             // Typing a folder does not add it to the list; the history decides what is listed.
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(8);
+            // The list completes what is typed, but only an entry that is exactly the typed text
+            // may take its place: on most file systems C:/FW and c:/fw are two folders.
+            combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+            combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
             return combo;
         }
         case Kind::PushButton:
         case Kind::DefaultButton: {
             auto* button = new QPushButton(text, &dialog);
-            button->setAutoDefault(false);
+            // Enter presses the push button that has the focus, and the default button while the
+            // focus is on anything else.
+            button->setAutoDefault(true);
             button->setDefault(control.kind == Kind::DefaultButton);
             return button;
         }
@@ -74,6 +81,33 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
     return nullptr;
 }
 
+// What a screen reader calls a control that has no text of its own to go by: the text of the label
+// before it, else what it is. Labels and buttons are called by their own text, which may change.
+QString AccessibleName(const ControlTemplate& control, QString labelBefore) {
+    switch (control.kind) {
+        case Kind::Label:
+        case Kind::PushButton:
+        case Kind::DefaultButton:
+            return {};
+        default:
+            break;
+    }
+    labelBefore.remove('&');
+    labelBefore = labelBefore.trimmed();
+    if (!labelBefore.isEmpty())
+        return labelBefore;
+    switch (control.kind) {
+        case Kind::ProgressBar:
+            return QStringLiteral("Progress");
+        case Kind::Animation:
+            return QStringLiteral("Animation");
+        case Kind::LogEdit:
+            return QStringLiteral("Log");
+        default:
+            return QStringLiteral("Status");
+    }
+}
+
 }  // namespace
 
 QRect DialogUnitsToPixels(const QWidget& dialog, int x, int y, int width, int height) {
@@ -87,8 +121,11 @@ void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
     dialog.setWindowTitle(QString::fromUtf8(layout.caption));
     QWidget* previous = nullptr;
     QLabel* waitingForBuddy = nullptr;
+    QString labelBefore;
     for (const ControlTemplate& control : layout.controls) {
         QWidget* widget = Make(dialog, control);
+        widget->setAccessibleName(AccessibleName(control, labelBefore));
+        labelBefore = control.kind == Kind::Label ? QString::fromUtf8(control.text) : QString();
         QRect area =
             DialogUnitsToPixels(dialog, control.x, control.y, control.width, control.height);
         // A combo box's height in a template is that of its open list; closed it is one line.

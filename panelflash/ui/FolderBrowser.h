@@ -4,10 +4,14 @@
 
 class QWidget;
 
-// The folder picker: opens at the given folder and, when the operator chooses one, gives it back
-// ending with a separator.
+// The folder picker: the title above a tree of the computer's folders, and OK and Cancel. It
+// opens with the given folder chosen and shown, or with nothing chosen when it is given none, and
+// gives the chosen folder back ending with a separator. It keeps nothing between two uses.
 class CFolderBrowser {
   public:
     virtual ~CFolderBrowser() = default;
     bool Browse(QWidget* parent, const char* title, std::string& folder);
 };
+
+// The picker's object name, by which a test finds it.
+inline constexpr const char* kFolderBrowserName = "FolderBrowser";

@@ -93,6 +93,8 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     void LoadSettings();
     void SaveSettings();
     void ReadIniFile();
+    // Frame nFrame of the open clip in the animation control; an unknown frame changes nothing.
+    void ShowClipFrame(int nFrame);
     // Runs `effect` on the window's own thread and returns when it is done.
     void OnWindowThread(const std::function<void()>& effect);
 

@@ -103,19 +103,23 @@ void CPanelflashDlg::StepProgress() {
     });
 }
 
+void CPanelflashDlg::ShowClipFrame(int nFrame) {
+    const QImage frame = PaintClipFrame(m_nClip, nFrame);
+    if (!frame.isNull())
+        m_animation->setPixmap(QPixmap::fromImage(frame));
+}
+
 void CPanelflashDlg::OpenAnimation(int nClipId) {
     OnWindowThread([&] {
+        // An opened clip shows its first frame until the run asks for another.
         m_nClip = nClipId;
         m_animation->clear();
+        ShowClipFrame(0);
     });
 }
 
 void CPanelflashDlg::ShowAnimationFrame(int nFrame) {
-    OnWindowThread([&] {
-        const QImage frame = PaintClipFrame(m_nClip, nFrame);
-        if (!frame.isNull())
-            m_animation->setPixmap(QPixmap::fromImage(frame));
-    });
+    OnWindowThread([&] { ShowClipFrame(nFrame); });
 }
 
 void CPanelflashDlg::CloseAnimation() {

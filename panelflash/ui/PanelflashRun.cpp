@@ -9,6 +9,7 @@
 
 #include "panelflash/engine/LcdRunFrame.h"
 #include "panelflash/ui/PanelflashDlg.h"
+#include "platform/DrawableText.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ void CPanelflashDlg::OnEraseAd() {
 void CPanelflashDlg::StartRun(const char* question, const char* caption, WorkerBody body) {
     if (m_pWorkerThread)
         return;
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(caption),
-                    QString::fromUtf8(question).replace("\r\n", "\n"),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(caption), QString(),
                     QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setText(vx9kr::DrawableText(QString::fromUtf8(question).replace("\r\n", "\n"), box.font()));
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return;

@@ -66,6 +66,9 @@ void CPanelflashDlg::ReadIniFile() {
 }
 
 void CPanelflashDlg::AddFolderToHistory(const std::string& folder) {
+    // An empty value ends the saved history: everything after it would be lost at the next start.
+    if (folder.empty())
+        return;
     OnWindowThread([&] {
         const QString text = QString::fromStdString(folder);
         if (const int same = vx9kr::FindSame(*m_cbFolder, text); same >= 0) {

@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
+
+#include "panelflash/ui/FolderBrowser.h"
 
 void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
     m_answers.push_back([this, button] {
@@ -14,7 +19,9 @@ void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
         const QMessageBox::StandardButton byDefault =
             box->defaultButton() ? box->standardButton(box->defaultButton())
                                  : QMessageBox::NoButton;
-        m_seen.push_back({box->windowTitle(), box->text(), box->icon(), byDefault});
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        m_seen.push_back({box->windowTitle(), box->text(), box->icon(), byDefault,
+                          label ? label->font() : box->font()});
         box->button(button)->click();
         return true;
     });
@@ -23,16 +30,20 @@ void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
 
 void BoxAnswerer::ExpectFolderPicker(const QString& folder) {
     m_answers.push_back([this, folder] {
-        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!picker || !picker->isVisible())
+        auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!picker || !picker->isVisible() || picker->objectName() != kFolderBrowserName)
             return false;
-        m_pickerStart = picker->directory().absolutePath();
+        auto* tree = picker->findChild<QTreeView*>();
+        auto* folders = qobject_cast<QFileSystemModel*>(tree->model());
+        auto* buttons = picker->findChild<QDialogButtonBox*>();
+        m_pickerStart =
+            tree->currentIndex().isValid() ? folders->filePath(tree->currentIndex()) : QString();
+        m_pickerCouldAccept = buttons->button(QDialogButtonBox::Ok)->isEnabled();
         if (folder.isEmpty()) {
-            picker->reject();
+            buttons->button(QDialogButtonBox::Cancel)->click();
         } else {
-            picker->setDirectory(folder);
-            picker->selectFile(folder);
-            QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection);
+            tree->setCurrentIndex(folders->index(folder));
+            buttons->button(QDialogButtonBox::Ok)->click();
         }
         return true;
     });

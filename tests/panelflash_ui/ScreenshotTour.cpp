@@ -1,5 +1,6 @@
 // Takes Panelflash's pictures for a person to look at: the dialog with its log hidden and shown,
-// during an update of the simulated device, and after it. Run by scripts/screenshots.
+// during an update of the simulated device, after it, and its folder picker. Run by
+// scripts/screenshots.
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,5 +92,14 @@ int main(int argc, char** argv) {
     if (!WaitFor([&] { return !dialog.IsRunning(); }, 180000))
         return 1;
     saved = Save(dialog, output, "4-complete.png") && saved;
+
+    // The folder picker, opened at the folder in the box.
+    QTimer::singleShot(500, [&] {
+        if (QWidget* picker = QApplication::activeModalWidget()) {
+            saved = Save(*picker, output, "5-folder-picker.png") && saved;
+            QMetaObject::invokeMethod(picker, "reject", Qt::QueuedConnection);
+        }
+    });
+    dialog.OnBrowseFolder();
     return saved ? 0 : 1;
 }

@@ -42,7 +42,8 @@ class Clock {
     virtual void BeginBackgroundWork() {}
     virtual void EndBackgroundWork() {}
 
-    std::mutex& Mutex() { return mutex_; }
+    // A clock that stands in front of another uses that clock's mutex.
+    virtual std::mutex& Mutex() { return mutex_; }
 
     std::int64_t NowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Now()).count();
@@ -56,7 +57,7 @@ class Clock {
     }
 
     void Sleep(Duration length) {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(Mutex());
         WaitFor(lock, length, [] { return false; });
     }
 

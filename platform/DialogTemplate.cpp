@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace vx9kr {
 
@@ -13,13 +15,27 @@ namespace {
 
 using Kind = ControlTemplate::Kind;
 
-// The average character width as dialog units count it: the width of the alphabet in both cases
-// over 52, rounded.
-QSize BaseUnits(const QWidget& dialog) {
+// The dialog's base units: the font's height, and its average character width as dialog units
+// count it (the width of the alphabet in both cases over 52, rounded). The template was drawn for
+// a narrower font than most platforms have, so the width grows where a label's text would not fit
+// its place otherwise; the whole dialog then grows with it and keeps its proportions.
+QSize BaseUnits(const QWidget& dialog, const DialogTemplate& layout) {
     const QFontMetrics metrics(dialog.font());
     const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const int width = (metrics.horizontalAdvance(alphabet) + 26) / 52;
+    int width = (metrics.horizontalAdvance(alphabet) + 26) / 52;
+    for (const ControlTemplate& control : layout.controls) {
+        if (control.kind != Kind::Label || control.width <= 0)
+            continue;
+        const int text = metrics.horizontalAdvance(QString::fromUtf8(control.text).remove('&'));
+        width = std::max(width, (text * 4 + control.width - 1) / control.width);
+    }
     return {width, metrics.height()};
+}
+
+QRect DialogUnitsToPixels(QSize base, int x, int y, int width, int height) {
+    const auto horizontal = [&](int units) { return (units * base.width() + 2) / 4; };
+    const auto vertical = [&](int units) { return (units * base.height() + 4) / 8; };
+    return {horizontal(x), vertical(y), horizontal(width), vertical(height)};
 }
 
 QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
@@ -65,11 +81,14 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
             bar->setTextVisible(false);
             return bar;
         }
-        case Kind::Animation: {
+        case Kind::Animation:
+        case Kind::Picture: {
             auto* picture = new QLabel(&dialog);
             picture->setAlignment(Qt::AlignCenter);
             return picture;
         }
+        case Kind::Edit:
+            return new QLineEdit(text, &dialog);
         case Kind::LogEdit: {
             auto* log = new QPlainTextEdit(&dialog);
             log->setReadOnly(true);
@@ -103,22 +122,20 @@ QString AccessibleName(const ControlTemplate& control, QString labelBefore) {
             return QStringLiteral("Animation");
         case Kind::LogEdit:
             return QStringLiteral("Log");
-        default:
+        case Kind::Picture:
+            return QStringLiteral("Picture");
+        case Kind::StatusText:
             return QStringLiteral("Status");
+        default:
+            return {};
     }
 }
 
 }  // namespace
 
-QRect DialogUnitsToPixels(const QWidget& dialog, int x, int y, int width, int height) {
-    const QSize base = BaseUnits(dialog);
-    const auto horizontal = [&](int units) { return (units * base.width() + 2) / 4; };
-    const auto vertical = [&](int units) { return (units * base.height() + 4) / 8; };
-    return {horizontal(x), vertical(y), horizontal(width), vertical(height)};
-}
-
 void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
     dialog.setWindowTitle(QString::fromUtf8(layout.caption));
+    const QSize base = BaseUnits(dialog, layout);
     QWidget* previous = nullptr;
     QLabel* waitingForBuddy = nullptr;
     QString labelBefore;
@@ -126,8 +143,7 @@ void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
         QWidget* widget = Make(dialog, control);
         widget->setAccessibleName(AccessibleName(control, labelBefore));
         labelBefore = control.kind == Kind::Label ? QString::fromUtf8(control.text) : QString();
-        QRect area =
-            DialogUnitsToPixels(dialog, control.x, control.y, control.width, control.height);
+        QRect area = DialogUnitsToPixels(base, control.x, control.y, control.width, control.height);
         // A combo box's height in a template is that of its open list; closed it is one line.
         if (control.kind == Kind::DropDownList || control.kind == Kind::DropDown) {
             area.setHeight(widget->sizeHint().height());
@@ -149,7 +165,7 @@ void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
             previous = widget;
         }
     }
-    const QRect client = DialogUnitsToPixels(dialog, 0, 0, layout.width, layout.height);
+    const QRect client = DialogUnitsToPixels(base, 0, 0, layout.width, layout.height);
     dialog.setFixedSize(client.size());
 }
 

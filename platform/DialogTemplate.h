@@ -20,6 +20,8 @@ struct ControlTemplate {
         ProgressBar,
         Animation,  // shows one picture at a time
         LogEdit,    // read-only multi-line text, no wrapping, both scroll bars as needed
+        Edit,       // one line of text, scrolling sideways
+        Picture,    // an icon or picture, centred
     };
     int id;  // 0 for controls that code never reaches (labels)
     Kind kind;
@@ -37,11 +39,10 @@ struct DialogTemplate {
 inline constexpr const char* kControlIdProperty = "controlId";
 
 // Makes the controls as children of `dialog` in tab order, gives each its id, and sizes the
-// dialog's client area. A label whose text has a mnemonic gets the next control as its buddy.
+// dialog's client area. Every label's text fits its place: where the font is too wide for that,
+// the whole dialog is laid out wider. A label whose text has a mnemonic gets the next control as
+// its buddy.
 void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout);
-
-// Dialog units to pixels for the dialog's font.
-QRect DialogUnitsToPixels(const QWidget& dialog, int x, int y, int width, int height);
 
 // The control with this id among the dialog's children, or null.
 QWidget* ControlById(const QWidget& dialog, int id);

@@ -7,8 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "artwork/ModelBadge.h"
 #include "panelflash/ui/FolderBrowser.h"
-#include "panelflash/ui/ModelBadge.h"
 #include "panelflash/ui/PanelflashTemplate.h"
 #include "platform/SortedCombo.h"
 

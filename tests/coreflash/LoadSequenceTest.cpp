@@ -82,21 +82,10 @@ class LoadSequenceTest : public testing::Test {
         const std::pair<std::uint32_t, std::uint32_t> regions[] = {
             {pgm.region1Address, pgm.region1Size}, {pgm.region2Address, pgm.region2Size}};
         for (const auto& [address, size] : regions) {
-            const Bytes expected = ImageBytes(pgm, address, size);
+            const Bytes expected = pgm.ImageAt(address, size);
             const Bytes loaded(memory.begin() + address, memory.begin() + address + size);
             EXPECT_EQ(loaded, expected) << "region at " << address;
         }
-    }
-
-    // What the image holds at [address, address + size): its pages, FF where none is present.
-    static Bytes ImageBytes(const PgmBuilder& pgm, std::uint32_t address, std::uint32_t size) {
-        Bytes bytes(size, 0xFF);
-        for (std::uint32_t i = 0; i < size; ++i) {
-            const std::uint32_t at = address + i;
-            if (const auto page = pgm.pages.find(at / 4096); page != pgm.pages.end())
-                bytes[i] = page->second[at % 4096];
-        }
-        return bytes;
     }
 
     vx9kr::VirtualClock clock;

@@ -27,6 +27,17 @@ struct PgmBuilder {
         return page;
     }
 
+    // What the image holds at [address, address + size): its pages, FF where none is present.
+    Bytes ImageAt(std::uint32_t address, std::uint32_t size) const {
+        Bytes bytes(size, 0xFF);
+        for (std::uint32_t i = 0; i < size; ++i) {
+            const std::uint32_t at = address + i;
+            if (const auto page = pages.find(at / 4096); page != pages.end())
+                bytes[i] = page->second[at % 4096];
+        }
+        return bytes;
+    }
+
     Bytes Build() const {
         Bytes file(128, 0);
         std::copy(modelName.begin(), modelName.end(), file.begin());

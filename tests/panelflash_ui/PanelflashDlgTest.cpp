@@ -364,7 +364,7 @@ class PanelflashDlgTest : public PanelflashFixture {
         NewStore({{"FOLDER00", m_work.filePath("fw") + kSep}});
         QDir(m_work.path()).mkpath("fw/V2");
         Open();
-        m_boxes.ExpectFolderPicker(m_work.filePath("fw/V2"));
+        m_boxes.ExpectPicker(m_work.filePath("fw/V2"));
         m_dialog->OnBrowseFolder();
         auto* folders = Control<QComboBox>(IDC_FOLDER);
         QCOMPARE(folders->count(), 2);
@@ -373,10 +373,10 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(folders->itemText(1), m_work.filePath("fw") + kSep);
 
         // Cancelled: the folder box keeps its text.
-        m_boxes.ExpectFolderPicker("");
+        m_boxes.ExpectPicker("");
         m_dialog->OnBrowseFolder();
         QCOMPARE(folders->currentText(), folders->itemText(0));
-        QCOMPARE(m_boxes.PickerStartFolder(), m_work.filePath("fw/V2"));
+        QCOMPARE(m_boxes.LastPicker().chosen, m_work.filePath("fw/V2"));
     }
 };
 

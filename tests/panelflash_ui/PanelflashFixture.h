@@ -19,7 +19,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
-#include "tests/panelflash_ui/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"
 
 using vx9kr::ControlAs;

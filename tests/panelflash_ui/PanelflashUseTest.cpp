@@ -90,10 +90,10 @@ class PanelflashUseTest : public PanelflashFixture {
 
     void emptyFolderBoxOpensThePickerWithNothingChosen() {
         Open();
-        m_boxes.ExpectFolderPicker("");
+        m_boxes.ExpectPicker("");
         m_dialog->OnBrowseFolder();
-        QCOMPARE(m_boxes.PickerStartFolder(), QString());
-        QVERIFY(!m_boxes.PickerCouldAccept());
+        QCOMPARE(m_boxes.LastPicker().chosen, QString());
+        QVERIFY(!m_boxes.LastPicker().couldAccept);
         QCOMPARE(Control<QComboBox>(IDC_FOLDER)->currentText(), QString());
     }
 
@@ -101,16 +101,16 @@ class PanelflashUseTest : public PanelflashFixture {
         const QString chosen = Folder("chosen");
         const QString typed = Folder("typed");
         Open();
-        m_boxes.ExpectFolderPicker(m_work.filePath("chosen"));
+        m_boxes.ExpectPicker(m_work.filePath("chosen"));
         m_dialog->OnBrowseFolder();
         QCOMPARE(Control<QComboBox>(IDC_FOLDER)->currentText(), chosen);
 
         // A picker remembers where it was last; this one must open where the box says.
         Control<QComboBox>(IDC_FOLDER)->setEditText(typed);
-        m_boxes.ExpectFolderPicker("");
+        m_boxes.ExpectPicker("");
         m_dialog->OnBrowseFolder();
-        QCOMPARE(m_boxes.PickerStartFolder(), m_work.filePath("typed"));
-        QVERIFY(m_boxes.PickerCouldAccept());
+        QCOMPARE(m_boxes.LastPicker().chosen, m_work.filePath("typed"));
+        QVERIFY(m_boxes.LastPicker().couldAccept);
         Close();
 
         QStringList written;

@@ -19,16 +19,10 @@
 #include "platform/midi/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/lcd/LcdCpuModel.h"
-#include "tests/panelflash_ui/DialogDriver.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
-
-bool Save(QWidget& window, const QString& folder, const char* name) {
-    const QString path = QDir(folder).filePath(name);
-    const bool saved = window.grab().save(path);
-    std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-    return saved;
-}
 
 // Serves events until `done` holds, for at most `limitMs`.
 bool WaitFor(const std::function<bool()>& done, int limitMs) {
@@ -73,10 +67,10 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&dialog))
         return 1;
 
-    bool saved = Save(dialog, output, "1-log-hidden.png");
+    bool saved = SaveScreenshot(dialog, output, "1-log-hidden.png");
     dialog.OnDetail();
     QTest::qWait(200);
-    saved = Save(dialog, output, "2-log-shown.png") && saved;
+    saved = SaveScreenshot(dialog, output, "2-log-shown.png") && saved;
 
     BoxAnswerer boxes;
     boxes.Expect(QMessageBox::Ok);
@@ -87,16 +81,16 @@ int main(int argc, char** argv) {
             120000)) {
         return 1;
     }
-    saved = Save(dialog, output, "3-running.png") && saved;
+    saved = SaveScreenshot(dialog, output, "3-running.png") && saved;
 
     if (!WaitFor([&] { return !dialog.IsRunning(); }, 180000))
         return 1;
-    saved = Save(dialog, output, "4-complete.png") && saved;
+    saved = SaveScreenshot(dialog, output, "4-complete.png") && saved;
 
     // The folder picker, opened at the folder in the box.
     QTimer::singleShot(500, [&] {
         if (QWidget* picker = QApplication::activeModalWidget()) {
-            saved = Save(*picker, output, "5-folder-picker.png") && saved;
+            saved = SaveScreenshot(*picker, output, "5-folder-picker.png") && saved;
             QMetaObject::invokeMethod(picker, "reject", Qt::QueuedConnection);
         }
     });

@@ -18,12 +18,18 @@ class ListedPortsService final : public midi::MidiService {
     std::vector<midi::PortInfo> Inputs() override { return inputs_; }
     std::vector<midi::PortInfo> Outputs() override { return outputs_; }
     midi::Opened<midi::MidiOutput> OpenOutput(int number, midi::SentHandler) override {
+        openedOutputs_.push_back(number);
         return {nullptr, InUse(outputs_, number)};
     }
     midi::Opened<midi::MidiInput> OpenInput(int number, midi::ReceiveHandler) override {
+        openedInputs_.push_back(number);
         return {nullptr, InUse(inputs_, number)};
     }
     std::size_t MaxMessageSize() const override { return 65536; }
+
+    // The device numbers that the host tried to open, in order.
+    const std::vector<int>& OpenedOutputs() const { return openedOutputs_; }
+    const std::vector<int>& OpenedInputs() const { return openedInputs_; }
 
   private:
     static std::vector<midi::PortInfo> Number(const std::vector<std::string>& names) {
@@ -41,6 +47,8 @@ class ListedPortsService final : public midi::MidiService {
 
     std::vector<midi::PortInfo> inputs_;
     std::vector<midi::PortInfo> outputs_;
+    std::vector<int> openedOutputs_;
+    std::vector<int> openedInputs_;
 };
 
 }  // namespace vx9kr::test

@@ -1,4 +1,4 @@
-#include "panelflash/ui/ModelBadge.h"
+#include "artwork/ModelBadge.h"
 
 #include <QColor>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QImage>
 
-// Icon 128 of Panelflash: the device's model badge, a dark rounded plate with light "VX9KR"
+// Icon 128 of the loaders: the device's model badge, a dark rounded plate with light "VX9KR"
 // lettering and a mixer's faders. Each size is drawn for itself, simpler as it gets smaller.
 // Needs a QGuiApplication.
 QIcon ModelBadgeIcon();

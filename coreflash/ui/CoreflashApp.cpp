@@ -1,0 +1,30 @@
+#include "coreflash/ui/CoreflashApp.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "coreflash/ui/CoreflashDlg.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemClock.h"
+#include "platform/midi/MidiServiceFactory.h"
+#include "sim/SimulatedVx9kr.h"
+
+int CCoreflashApp::InitInstance() {
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    // The settings key is named after the program file, as the guide that starts it expects.
+    const std::string name = vx9kr::RemoveExtension(vx9kr::FileNamePart(program));
+    vx9kr::SettingsStore settings(name);
+
+    vx9kr::SystemClock clock;
+    auto choice = vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,
+                                                 vx9kr::sim::SimulatedVx9krInBootMode());
+    if (!choice.service) {
+        QMessageBox::critical(nullptr, QString::fromStdString(name),
+                              QString::fromStdString(choice.error));
+        return 1;
+    }
+    CCoreflashDlg dialog(*choice.service, clock, settings);
+    dialog.exec();
+    return 0;
+}

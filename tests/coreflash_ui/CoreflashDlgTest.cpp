@@ -1,4 +1,3 @@
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -346,10 +345,7 @@ class CoreflashDlgTest : public CoreflashFixture {
         QFETCH(int, id);
         QFETCH(QString, name);
         Open();
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(vx9kr::ControlById(*m_dialog, id));
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(AccessibleNameOf(*vx9kr::ControlById(*m_dialog, id)), name);
     }
 };
 

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "tests/coreflash/PgmBuilder.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"
+#include "tests/support/RawSettings.h"
 
 // A Coreflash dialog on the simulated Main CPU boot loader, in virtual time, with a settings store
 // and a work folder of its own for each test; the boxes it opens are answered from the test.
@@ -41,22 +41,15 @@ class CoreflashFixture : public QObject {
     std::unique_ptr<CCoreflashDlg> m_dialog;
     BoxAnswerer m_boxes;
 
-    // A fresh store of our own; values put into it before the dialog opens.
+    // A fresh store of our own for each test; values put into it before the dialog opens.
     void NewStore(const std::map<std::string, QVariant>& values = {}) {
         m_app = "CoreflashTest" + std::to_string(m_nextApp++);
-        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "VELDRA VX9KR",
-                      QString::fromStdString(m_app));
-        raw.clear();
-        for (const auto& [key, value] : values)
-            raw.setValue("Setup/" + QString::fromStdString(key), value);
-        raw.sync();
+        vx9kr::test::RawSettings(m_app).Reset(values);
         m_settings = std::make_unique<vx9kr::SettingsStore>(m_app);
     }
     QVariant Stored(const char* key) {
         m_settings->Sync();
-        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "VELDRA VX9KR",
-                      QString::fromStdString(m_app));
-        return raw.value(QString("Setup/") + key);
+        return vx9kr::test::RawSettings(m_app).Value(key);
     }
     void Simulated(vx9kr::sim::MainCpuBehaviour behaviour = {}) {
         m_dialog.reset();

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -21,6 +20,7 @@
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"
+#include "tests/support/RawSettings.h"
 
 using vx9kr::ControlAs;
 using vx9kr::midi::MidiService;
@@ -63,19 +63,10 @@ class PanelflashFixture : public QObject {
     // A fresh store of our own for each test; values put into it before the dialog opens.
     void NewStore(const std::map<std::string, QVariant>& values = {}) {
         m_app = "PanelflashTest" + std::to_string(m_nextApp++);
-        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "VELDRA VX9KR",
-                      QString::fromStdString(m_app));
-        raw.clear();
-        for (const auto& [key, value] : values)
-            raw.setValue("Setup/" + QString::fromStdString(key), value);
-        raw.sync();
+        vx9kr::test::RawSettings(m_app).Reset(values);
         m_settings = std::make_unique<vx9kr::SettingsStore>(m_app);
     }
-    QVariant Stored(const char* key) {
-        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "VELDRA VX9KR",
-                      QString::fromStdString(m_app));
-        return raw.value(QString("Setup/") + key);
-    }
+    QVariant Stored(const char* key) { return vx9kr::test::RawSettings(m_app).Value(key); }
     void Simulated(vx9kr::sim::LcdCpuBehaviour behaviour = {}) {
         m_device = std::make_shared<vx9kr::sim::LcdCpuModel>(std::move(behaviour));
         m_service = std::make_unique<SimulatorService>(m_clock, m_device,

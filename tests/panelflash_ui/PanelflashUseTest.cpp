@@ -1,7 +1,6 @@
 // Panelflash as an operator meets it: the keyboard, typing into the folder box, the folder picker,
 // and what a screen reader hears.
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDirIterator>
 
@@ -176,10 +175,7 @@ class PanelflashUseTest : public PanelflashFixture {
         QFETCH(int, id);
         QFETCH(QString, name);
         Open();
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(vx9kr::ControlById(*m_dialog, id));
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(AccessibleNameOf(*vx9kr::ControlById(*m_dialog, id)), name);
     }
 };
 

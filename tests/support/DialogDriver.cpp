@@ -1,6 +1,7 @@
 #include "tests/support/DialogDriver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
@@ -21,6 +22,11 @@ void Press(QAbstractButton* button) {
 }
 
 }  // namespace
+
+QString AccessibleNameOf(QWidget& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
 
 void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
     m_answers.push_back([this, button] {

@@ -6,6 +6,11 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
+// What a screen reader hears as the control's name.
+QString AccessibleNameOf(QWidget& control);
+
 // Answers the boxes that a dialog under test opens, as an operator would: each expected box is
 // awaited (with a bound) and answered with the given button; what each box said is kept.
 class BoxAnswerer : public QObject {

@@ -15,19 +15,45 @@ namespace {
 
 using Kind = ControlTemplate::Kind;
 
+// How far a control reaches down, for finding what stands beside it: a combo box's template height
+// is that of its open list, but closed it is one line.
+int LineBottom(const ControlTemplate& control) {
+    constexpr int kClosedComboHeight = 12;
+    const bool combo = control.kind == Kind::DropDownList || control.kind == Kind::DropDown;
+    return control.y + (combo ? std::min(control.height, kClosedComboHeight) : control.height);
+}
+
+// The room, in dialog units, that a label has for its text: up to the next control to its right
+// on its line, or to the dialog's edge.
+int RoomForLabel(const DialogTemplate& layout, const ControlTemplate& label) {
+    int room = std::max(label.width, layout.width - label.x);
+    for (const ControlTemplate& other : layout.controls) {
+        if (&other == &label || other.x <= label.x)
+            continue;
+        if (other.y < LineBottom(label) && label.y < LineBottom(other))
+            room = std::min(room, other.x - label.x);
+    }
+    return std::max(room, label.width);
+}
+
+int TextWidth(const QFontMetrics& metrics, const ControlTemplate& label) {
+    return metrics.horizontalAdvance(QString::fromUtf8(label.text).remove('&'));
+}
+
 // The dialog's base units: the font's height, and its average character width as dialog units
 // count it (the width of the alphabet in both cases over 52, rounded). The template was drawn for
 // a narrower font than most platforms have, so the width grows where a label's text would not fit
-// its place otherwise; the whole dialog then grows with it and keeps its proportions.
+// its room otherwise; the whole dialog then grows with it and keeps its proportions.
 QSize BaseUnits(const QWidget& dialog, const DialogTemplate& layout) {
     const QFontMetrics metrics(dialog.font());
     const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     int width = (metrics.horizontalAdvance(alphabet) + 26) / 52;
     for (const ControlTemplate& control : layout.controls) {
-        if (control.kind != Kind::Label || control.width <= 0)
+        if (control.kind != Kind::Label)
             continue;
-        const int text = metrics.horizontalAdvance(QString::fromUtf8(control.text).remove('&'));
-        width = std::max(width, (text * 4 + control.width - 1) / control.width);
+        const int room = RoomForLabel(layout, control);
+        if (room > 0)
+            width = std::max(width, (TextWidth(metrics, control) * 4 + room - 1) / room);
     }
     return {width, metrics.height()};
 }
@@ -38,7 +64,7 @@ QRect DialogUnitsToPixels(QSize base, int x, int y, int width, int height) {
     return {horizontal(x), vertical(y), horizontal(width), vertical(height)};
 }
 
-QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
+QWidget* Make(QWidget& dialog, const ControlTemplate& control) {
     const QString text = QString::fromUtf8(control.text);
     switch (control.kind) {
         case Kind::Label:
@@ -82,9 +108,12 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& control) {
             return bar;
         }
         case Kind::Animation:
-        case Kind::Picture: {
+        case Kind::Picture:
+        case Kind::FramedPicture: {
             auto* picture = new QLabel(&dialog);
             picture->setAlignment(Qt::AlignCenter);
+            if (control.kind == Kind::FramedPicture)
+                picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return picture;
         }
         case Kind::Edit:
@@ -123,6 +152,7 @@ QString AccessibleName(const ControlTemplate& control, QString labelBefore) {
         case Kind::LogEdit:
             return QStringLiteral("Log");
         case Kind::Picture:
+        case Kind::FramedPicture:
             return QStringLiteral("Picture");
         case Kind::StatusText:
             return QStringLiteral("Status");
@@ -133,7 +163,59 @@ QString AccessibleName(const ControlTemplate& control, QString labelBefore) {
 
 }  // namespace
 
-void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
+namespace {
+
+// Where a control goes, in pixels: its template's place, but one line high for a closed combo
+// box, as wide as its text needs within its room for a label, and its picture's own size for a
+// picture that the template names.
+QRect Place(QWidget& widget, const ControlTemplate& control, const DialogTemplate& layout,
+            QSize base) {
+    QRect area = DialogUnitsToPixels(base, control.x, control.y, control.width, control.height);
+    switch (control.kind) {
+        case Kind::DropDownList:
+        case Kind::DropDown:
+            area.setHeight(widget.sizeHint().height());
+            break;
+        case Kind::Label: {
+            const int text = TextWidth(widget.fontMetrics(), control);
+            if (text > area.width()) {
+                const int room =
+                    DialogUnitsToPixels(base, 0, 0, RoomForLabel(layout, control), 0).width();
+                area.setWidth(std::min(text, room));
+            }
+            break;
+        }
+        case Kind::Picture:
+        case Kind::FramedPicture: {
+            const auto& picture = static_cast<QLabel&>(widget);
+            if (!picture.pixmap().isNull()) {
+                const int frame = 2 * picture.frameWidth();
+                area.setSize(picture.pixmap().deviceIndependentSize().toSize() +
+                             QSize(frame, frame));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return area;
+}
+
+void ShowPicture(QLabel& label, const ControlTemplate& control, const PictureSource& pictures) {
+    bool named = false;
+    const int number = QString::fromUtf8(control.text).toInt(&named);
+    if (!named || !pictures)
+        return;
+    const TemplatePicture picture = pictures(number);
+    label.setPixmap(picture.pixmap);
+    if (!picture.description.isEmpty())
+        label.setAccessibleName(picture.description);
+}
+
+}  // namespace
+
+void BuildFromTemplate(QWidget& dialog, const DialogTemplate& layout,
+                       const PictureSource& pictures) {
     dialog.setWindowTitle(QString::fromUtf8(layout.caption));
     const QSize base = BaseUnits(dialog, layout);
     QWidget* previous = nullptr;
@@ -143,12 +225,9 @@ void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
         QWidget* widget = Make(dialog, control);
         widget->setAccessibleName(AccessibleName(control, labelBefore));
         labelBefore = control.kind == Kind::Label ? QString::fromUtf8(control.text) : QString();
-        QRect area = DialogUnitsToPixels(base, control.x, control.y, control.width, control.height);
-        // A combo box's height in a template is that of its open list; closed it is one line.
-        if (control.kind == Kind::DropDownList || control.kind == Kind::DropDown) {
-            area.setHeight(widget->sizeHint().height());
-        }
-        widget->setGeometry(area);
+        if (control.kind == Kind::Picture || control.kind == Kind::FramedPicture)
+            ShowPicture(static_cast<QLabel&>(*widget), control, pictures);
+        widget->setGeometry(Place(*widget, control, layout, base));
         widget->setProperty(kControlIdProperty, control.id);
         if (control.id != 0)
             widget->setObjectName(QString("id%1").arg(control.id));
@@ -165,12 +244,15 @@ void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout) {
             previous = widget;
         }
     }
-    const QRect client = DialogUnitsToPixels(base, 0, 0, layout.width, layout.height);
+    // Pictures keep their own size, and the dialog grows where one would reach past its edge.
+    QRect client = DialogUnitsToPixels(base, 0, 0, layout.width, layout.height);
+    for (const QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        client = client.united(QRect(QPoint(0, 0), child->geometry().bottomRight()));
     dialog.setFixedSize(client.size());
 }
 
 QWidget* ControlById(const QWidget& dialog, int id) {
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : dialog.findChildren<QWidget*>()) {
         if (child->property(kControlIdProperty).toInt() == id)
             return child;
     }

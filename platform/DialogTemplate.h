@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace vx9kr {
@@ -18,13 +20,15 @@ struct ControlTemplate {
         PushButton,
         DefaultButton,  // the push button that Enter presses
         ProgressBar,
-        Animation,  // shows one picture at a time
-        LogEdit,    // read-only multi-line text, no wrapping, both scroll bars as needed
-        Edit,       // one line of text, scrolling sideways
-        Picture,    // an icon or picture, centred
+        Animation,      // shows one picture at a time
+        LogEdit,        // read-only multi-line text, no wrapping, both scroll bars as needed
+        Edit,           // one line of text, scrolling sideways
+        Picture,        // an icon or picture, centred
+        FramedPicture,  // a picture with a sunken frame around it
     };
     int id;  // 0 for controls that code never reaches (labels)
     Kind kind;
+    // For Picture and FramedPicture: the picture's resource number, when the template names one.
     const char* text;
     int x, y, width, height;
 };
@@ -38,13 +42,23 @@ struct DialogTemplate {
 // The id-carrying property of every control that was made from a template.
 inline constexpr const char* kControlIdProperty = "controlId";
 
-// Makes the controls as children of `dialog` in tab order, gives each its id, and sizes the
-// dialog's client area. Every label's text fits its place: where the font is too wide for that,
-// the whole dialog is laid out wider. A label whose text has a mnemonic gets the next control as
-// its buddy.
-void BuildFromTemplate(QDialog& dialog, const DialogTemplate& layout);
+// A picture that a template names by its resource number, and what a screen reader says of it.
+struct TemplatePicture {
+    QPixmap pixmap;
+    QString description;
+};
+using PictureSource = std::function<TemplatePicture(int resourceNumber)>;
 
-// The control with this id among the dialog's children, or null.
+// Makes the controls as children of `dialog` in tab order, gives each its id, and sizes the
+// dialog's client area. A label may use the room to its right up to the next control on its line
+// (the dialog's edge, where there is none), and its text fits there: where the font is too wide
+// for that, the whole dialog is laid out wider. A picture that the template names comes from
+// `pictures` and is shown at its own size; the dialog grows where it would reach past its edge.
+// A label whose text has a mnemonic gets the next control as its buddy.
+void BuildFromTemplate(QWidget& dialog, const DialogTemplate& layout,
+                       const PictureSource& pictures = {});
+
+// The control with this id in the dialog, or null.
 QWidget* ControlById(const QWidget& dialog, int id);
 
 template <typename Control>

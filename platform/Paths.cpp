@@ -76,6 +76,31 @@ std::filesystem::path MakeAbsolute(std::string_view text,
     }
 }
 
+std::filesystem::path MakeKitPathAbsolute(std::string_view text,
+                                          const std::filesystem::path& programFolder) {
+    try {
+        if (text.empty()) {
+            return {};
+        }
+        const std::filesystem::path given = PathFromText(text);
+        const bool wildcards = FileNamePart(text).find_first_of("*?") != std::string::npos;
+        const auto namesSomething = [wildcards](const std::filesystem::path& path) {
+            return Exists(wildcards ? path.parent_path() : path);
+        };
+        const std::filesystem::path fromCurrent = Absolute(given).lexically_normal();
+        if (!namesSomething(fromCurrent)) {
+            const std::filesystem::path besideProgram =
+                Absolute(programFolder / given).lexically_normal();
+            if (namesSomething(besideProgram)) {
+                return besideProgram;
+            }
+        }
+        return fromCurrent;
+    } catch (...) {
+        return {};
+    }
+}
+
 std::string FileNamePart(std::string_view path) {
     return std::string(path.substr(FileNameStart(path)));
 }

@@ -18,6 +18,15 @@ std::filesystem::path PathFromText(std::string_view text);
 std::filesystem::path MakeAbsolute(std::string_view text,
                                    const std::filesystem::path& programFolder);
 
+// A path of the kit's layout ("Loader\\Panelflash", "Data\\LCD\\", "Data\\Main\\*.pgm") made
+// absolute and lexically normalised: against the current folder where it names something there,
+// else against `programFolder` where it names something there, else against the current folder.
+// It names something where the file or folder exists; a name with wildcards, where its folder
+// does. So a program started from anywhere finds the kit beside it, and one started from the
+// kit's folder finds it there. Empty text gives an empty path.
+std::filesystem::path MakeKitPathAbsolute(std::string_view text,
+                                          const std::filesystem::path& programFolder);
+
 // What follows the last '/' or '\\' (all of `path` when it has neither).
 std::string FileNamePart(std::string_view path);
 

@@ -213,6 +213,23 @@ TEST_F(MakeAbsoluteTest, AbsoluteTextStaysWhereItPoints) {
     EXPECT_EQ(MakeAbsolute(text, program_), root_ / "elsewhere" / "fw.bin");
 }
 
+TEST_F(MakeAbsoluteTest, KitPathsAreFoundBesideTheProgramFromAnywhere) {
+    fs::create_directories(program_ / "Data" / "LCD");
+    fs::create_directories(program_ / "Data" / "Main");
+    MakeFile(program_ / "Loader" / "Panelflash");
+    EXPECT_EQ(MakeKitPathAbsolute("Loader\\Panelflash", program_),
+              program_ / "Loader" / "Panelflash");
+    EXPECT_EQ(MakeKitPathAbsolute("Data\\LCD\\", program_), program_ / "Data" / "LCD" / "");
+    EXPECT_EQ(MakeKitPathAbsolute("Data\\Main\\*.pgm", program_),
+              program_ / "Data" / "Main" / "*.pgm");
+    // What names nothing anywhere stays in the current folder, as does what is there too.
+    EXPECT_EQ(MakeKitPathAbsolute("Data\\Missing\\*.pgm", program_),
+              work_ / "Data" / "Missing" / "*.pgm");
+    fs::create_directories(work_ / "Data" / "LCD");
+    EXPECT_EQ(MakeKitPathAbsolute("Data\\LCD\\", program_), work_ / "Data" / "LCD" / "");
+    EXPECT_EQ(MakeKitPathAbsolute("", program_), fs::path());
+}
+
 TEST_F(MakeAbsoluteTest, NoCutAtTwoHundredSixtyCharacters) {
     std::string text;
     fs::path expected = program_;

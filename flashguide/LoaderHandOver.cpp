@@ -1,0 +1,75 @@
+#include "flashguide/LoaderHandOver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/FileSearch.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+constexpr int HISTORY_SIZE = 99;
+
+std::string StoreName(const std::string& program) {
+    return vx9kr::RemoveExtension(vx9kr::FileNamePart(program));
+}
+
+std::string HistoryKey(int i) {
+    return vx9kr::Format("FOLDER%02d", i);
+}
+
+// The port names that the other loader last used; an empty one is not handed on.
+void CopyPorts(const std::string& fromProgram, vx9kr::SettingsStore& to) {
+    const vx9kr::SettingsStore from(StoreName(fromProgram));
+    for (const char* key : {"Out", "In"}) {
+        const std::string port = from.ReadString(key, "");
+        if (!port.empty())
+            to.WriteString(key, port);
+    }
+}
+
+}  // namespace
+
+void HandOverToPanelflash(const std::string& panelflashProgram, const std::string& coreflashProgram,
+                          const std::string& lcdFolder) {
+    vx9kr::SettingsStore panelflash(StoreName(panelflashProgram));
+    const std::string folder = vx9kr::AddTrailingSeparator(lcdFolder);
+
+    // The folder first, then the history as it was with gaps closed and the folder's own entry
+    // gone: exactly the same text only, since the same folder in other letters may be another.
+    std::vector<std::string> history{folder};
+    for (int i = 0; i < HISTORY_SIZE; ++i) {
+        std::string entry = panelflash.ReadString(HistoryKey(i), "");
+        if (!entry.empty() && entry != folder)
+            history.push_back(std::move(entry));
+    }
+    panelflash.WriteString("Folder", folder);
+    for (int i = 0; i < HISTORY_SIZE; ++i) {
+        if (i < static_cast<int>(history.size())) {
+            panelflash.WriteString(HistoryKey(i), history[static_cast<std::size_t>(i)]);
+        } else {
+            panelflash.Remove(HistoryKey(i));
+        }
+    }
+    CopyPorts(coreflashProgram, panelflash);
+    panelflash.Sync();
+}
+
+void HandOverToCoreflash(const std::string& coreflashProgram, const std::string& panelflashProgram,
+                         const std::string& imagePattern) {
+    vx9kr::SettingsStore coreflash(StoreName(coreflashProgram));
+    const std::filesystem::path pattern = vx9kr::PathFromText(imagePattern);
+    std::string last;
+    for (const vx9kr::FoundEntry& match :
+         vx9kr::FindFiles(pattern.parent_path(), vx9kr::PathToText(pattern.filename()))) {
+        const std::string path = vx9kr::PathToText(match.fullPath);
+        if (!match.isDirectory && last < path)
+            last = path;
+    }
+    if (!last.empty())
+        coreflash.WriteString("File", last);
+    CopyPorts(panelflashProgram, coreflash);
+    coreflash.Sync();
+}

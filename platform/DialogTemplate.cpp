@@ -251,6 +251,11 @@ void BuildFromTemplate(QWidget& dialog, const DialogTemplate& layout,
     dialog.setFixedSize(client.size());
 }
 
+void SetStatusLine(QWidget& status, const QString& text) {
+    static_cast<QLabel&>(status).setText(text);
+    status.setAccessibleDescription(text);
+}
+
 QWidget* ControlById(const QWidget& dialog, int id) {
     for (QWidget* child : dialog.findChildren<QWidget*>()) {
         if (child->property(kControlIdProperty).toInt() == id)

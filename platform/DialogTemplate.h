@@ -58,6 +58,10 @@ using PictureSource = std::function<TemplatePicture(int resourceNumber)>;
 void BuildFromTemplate(QWidget& dialog, const DialogTemplate& layout,
                        const PictureSource& pictures = {});
 
+// Shows `text` in a status line (a StatusText control). A screen reader finds the line by its
+// name, its label's text, and reads what it says as its description.
+void SetStatusLine(QWidget& status, const QString& text);
+
 // The control with this id in the dialog, or null.
 QWidget* ControlById(const QWidget& dialog, int id);
 

@@ -7,9 +7,10 @@
 #include <algorithm>
 
 #include "coreflash/ui/CoreflashDlg.h"
+#include "platform/DialogTemplate.h"
 
 void CCoreflashDlg::SetStatusText(const std::string& text) {
-    m_stStatus->setText(QString::fromStdString(text));
+    vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text));
 }
 
 void CCoreflashDlg::SetProgressRange(std::uint16_t nUpper) {

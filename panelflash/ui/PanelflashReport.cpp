@@ -81,14 +81,14 @@ void CPanelflashDlg::SetStatus(const std::string& text, bool bLineBreak, LcdRgb 
         palette.setColor(QPalette::Window, ToQColor(m_crStatusBack));
         palette.setColor(QPalette::WindowText, ToQColor(m_crStatusText));
         m_stStatus->setPalette(palette);
-        m_stStatus->setText(QString::fromStdString(text));
+        vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text));
         m_stStatus->update();
     });
     AppendLog(bLineBreak ? text + "\n" : text);
 }
 
 void CPanelflashDlg::SetStatusText(const std::string& text) {
-    OnWindowThread([&] { m_stStatus->setText(QString::fromStdString(text)); });
+    OnWindowThread([&] { vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text)); });
 }
 
 void CPanelflashDlg::SetProgress(int nPosition) {

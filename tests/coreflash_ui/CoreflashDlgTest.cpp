@@ -347,6 +347,16 @@ class CoreflashDlgTest : public CoreflashFixture {
         Open();
         QCOMPARE(AccessibleNameOf(*vx9kr::ControlById(*m_dialog, id)), name);
     }
+
+    void aScreenReaderReadsTheStatusLine() {
+        NewStore({{"File", WriteImage("main.pgm", SmallImage())}});
+        Open();
+        SelectPorts();
+        m_dialog->OnLoad();
+        auto* status = Control<QLabel>(IDC_STATUS);
+        QCOMPARE(AccessibleNameOf(*status), QString("Status :"));
+        QCOMPARE(AccessibleDescriptionOf(*status), QString(kComplete));
+    }
 };
 
 QTEST_MAIN(CoreflashDlgTest)

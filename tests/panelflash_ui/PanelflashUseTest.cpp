@@ -177,6 +177,16 @@ class PanelflashUseTest : public PanelflashFixture {
         Open();
         QCOMPARE(AccessibleNameOf(*vx9kr::ControlById(*m_dialog, id)), name);
     }
+
+    void aScreenReaderReadsTheStatusLine() {
+        Open();
+        m_dialog->SetStatus("MIDI error 10.", true, STATUS_ERROR.text, STATUS_ERROR.background);
+        auto* status = Control<QLabel>(IDC_STATUS);
+        QCOMPARE(AccessibleNameOf(*status), QString("Status"));
+        QCOMPARE(AccessibleDescriptionOf(*status), QString("MIDI error 10."));
+        m_dialog->ClearReport();
+        QCOMPARE(AccessibleDescriptionOf(*status), QString());
+    }
 };
 
 QTEST_MAIN(PanelflashUseTest)

@@ -28,6 +28,11 @@ QString AccessibleNameOf(QWidget& control) {
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+QString AccessibleDescriptionOf(QWidget& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    return accessible ? accessible->text(QAccessible::Description) : QString();
+}
+
 void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
     m_answers.push_back([this, button] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

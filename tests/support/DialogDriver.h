@@ -8,8 +8,9 @@
 
 class QWidget;
 
-// What a screen reader hears as the control's name.
+// What a screen reader hears as the control's name, and as its description.
 QString AccessibleNameOf(QWidget& control);
+QString AccessibleDescriptionOf(QWidget& control);
 
 // Answers the boxes that a dialog under test opens, as an operator would: each expected box is
 // awaited (with a bound) and answered with the given button; what each box said is kept.

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The kit as the operator receives it: installs the build into a folder of its own, starts
+# Flashguide from another folder on a desktop of its own with the accessibility bus, and walks the
+# whole guided update on the simulated device (drive_guided_update.py). Afterwards the loaders'
+# settings must hold what the guide handed them.
+# Usage: installed_kit_test.sh BUILD-FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+build=$(cd "$1" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/kit" >/dev/null
+
+export XDG_CONFIG_HOME=$work/config
+export VX9KR_MIDI=simulator
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+unset QT_QPA_PLATFORM
+store="$XDG_CONFIG_HOME/VELDRA VX9KR"
+mkdir -p "$store"
+# Coreflash last used the simulator's ports; the guide hands them on to Panelflash.
+printf '[Setup]\nIn=VX9KR Simulator\nOut=VX9KR Simulator\n' > "$store/Coreflash.conf"
+
+"$top/scripts/with-desktop" dbus-run-session -- \
+  /usr/bin/python3 "$here/drive_guided_update.py" "$work/kit" "$work"
+
+expect() {
+  if ! grep -qxF "$2" "$store/$1.conf"; then
+    echo "installed_kit_test: $1's settings lack '$2':" >&2
+    cat "$store/$1.conf" >&2
+    exit 1
+  fi
+}
+expect Panelflash "FOLDER00=$work/kit/Data/LCD/"
+expect Panelflash "Out=VX9KR Simulator"
+expect Coreflash "File=$work/kit/Data/Main/vx9kr_v120.pgm"
+echo "installed_kit_test: passed"

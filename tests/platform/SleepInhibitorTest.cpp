@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <cstdlib>
+
+#include "platform/SleepInhibitor.h"
+#include "tests/support/GuiApplication.h"
+#include "tests/support/PrivateSystemBus.h"
+
+namespace {
+
+// Qt's messages while a test runs: what the program would have said to the operator's terminal.
+QStringList g_said;
+
+void Note(QtMsgType, const QMessageLogContext&, const QString& message) {
+    g_said << message;
+}
+
+// Each test runs in a process of its own, so each can choose the system bus before anything
+// connects to it.
+class SleepInhibitorTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        vx9kr::test::EnsureGuiApplication();
+        g_said.clear();
+        qInstallMessageHandler(Note);
+    }
+    void TearDown() override { qInstallMessageHandler(nullptr); }
+};
+
+TEST_F(SleepInhibitorTest, HoldsLogindsLockForItsLife) {
+    vx9kr::test::PrivateSystemBus bus;
+    QString why;
+    ASSERT_TRUE(bus.Start(VX9KR_STAND_IN_LOGIND, why)) << why.toStdString();
+    {
+        const vx9kr::SleepInhibitor awake("Flashguide", "VX9KR firmware update in progress");
+        EXPECT_TRUE(awake.Held());
+        EXPECT_EQ(bus.HeldLocks(),
+                  QStringList{"sleep:idle|Flashguide|VX9KR firmware update in progress|block"});
+    }
+    // The stand-in sees the lock go as soon as it looks at its end of the pipe.
+    QStringList held = bus.HeldLocks();
+    for (int tries = 0; tries < 100 && !held.isEmpty(); ++tries)
+        held = bus.HeldLocks();
+    EXPECT_EQ(held, QStringList{});
+}
+
+TEST_F(SleepInhibitorTest, WithoutLogindDoesNothingAndSaysNothing) {
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx9kr-no-bus");
+    const vx9kr::SleepInhibitor awake("Flashguide", "VX9KR firmware update in progress");
+    EXPECT_FALSE(awake.Held());
+    EXPECT_EQ(g_said, QStringList{});
+}
+
+}  // namespace

@@ -59,23 +59,30 @@ std::vector<PortInfo> ListPorts(RtMidi::Api api) {
     return ports;
 }
 
+// A port of the program's own, for others to connect to.
+struct VirtualPort {
+    std::string client;
+    std::string port;
+};
+
 class RtInput final : public MidiInput {
   public:
     explicit RtInput(ReceiveHandler handler) : gate_(std::move(handler)) {}
     ~RtInput() override { Close(); }
 
-    // Opens device `number`, or, when `virtualName` is given, a port of that name for others to
+    // Opens device `number`, or, when `virtualPort` is given, a port of that name for others to
     // see. Returns why it failed, or an empty text.
-    std::string Open(RtMidi::Api api, int number, const std::string* virtualName) {
-        auto port = std::make_unique<RtMidiIn>(api, virtualName ? *virtualName : kClientName);
+    std::string Open(RtMidi::Api api, int number, const VirtualPort* virtualPort) {
+        auto port =
+            std::make_unique<RtMidiIn>(api, virtualPort ? virtualPort->client : kClientName);
         port->setErrorCallback(&ErrorSink::Record, &sink_);
         port->ignoreTypes(false, true, true);
-        if (!virtualName && (number < 0 || static_cast<unsigned>(number) >= port->getPortCount())) {
+        if (!virtualPort && (number < 0 || static_cast<unsigned>(number) >= port->getPortCount())) {
             return "There is no MIDI input " + std::to_string(number) + ".";
         }
         port->setCallback(&RtInput::OnMessage, this);
-        if (virtualName) {
-            port->openVirtualPort("in");
+        if (virtualPort) {
+            port->openVirtualPort(virtualPort->port);
             if (std::string why = sink_.Take(); !why.empty())
                 return why;
         } else {
@@ -229,11 +236,11 @@ class RtOutput final : public MidiOutput {
     std::thread sender_;
 };
 
-Opened<MidiInput> OpenRtInput(RtMidi::Api api, int number, const std::string* virtualName,
+Opened<MidiInput> OpenRtInput(RtMidi::Api api, int number, const VirtualPort* virtualPort,
                               ReceiveHandler handler) {
     try {
         auto input = std::make_unique<RtInput>(std::move(handler));
-        if (std::string why = input->Open(api, number, virtualName); !why.empty()) {
+        if (std::string why = input->Open(api, number, virtualPort); !why.empty()) {
             return {nullptr, why};
         }
         return {std::move(input), {}};
@@ -242,15 +249,16 @@ Opened<MidiInput> OpenRtInput(RtMidi::Api api, int number, const std::string* vi
     }
 }
 
-// Opens device `number`, or, when `virtualName` is given, a port of that name for others to see.
-Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, int number, const std::string* virtualName,
+// Opens device `number`, or, when `virtualPort` is given, a port of that name for others to see.
+Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, int number, const VirtualPort* virtualPort,
                                 SentHandler handler) {
     try {
-        auto port = std::make_unique<RtMidiOut>(api, virtualName ? *virtualName : kClientName);
+        auto port =
+            std::make_unique<RtMidiOut>(api, virtualPort ? virtualPort->client : kClientName);
         auto sink = std::make_unique<ErrorSink>();
         port->setErrorCallback(&ErrorSink::Record, sink.get());
-        if (virtualName) {
-            port->openVirtualPort("out");
+        if (virtualPort) {
+            port->openVirtualPort(virtualPort->port);
             if (const std::string why = sink->Take(); !why.empty())
                 return {nullptr, why};
         } else {
@@ -351,7 +359,7 @@ Opened<MidiInput> RtMidiService::OpenInput(int number, ReceiveHandler onReceive)
     return OpenRtInput(impl_->api, number, nullptr, std::move(onReceive));
 }
 
-RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const std::string& name,
+RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const VirtualPortNames& names,
                                                             ReceiveHandler onReceive,
                                                             SentHandler onSent,
                                                             std::string& error) {
@@ -359,12 +367,14 @@ RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const std::string& n
         error = impl_->unavailable;
         return {};
     }
-    auto input = OpenRtInput(impl_->api, -1, &name, std::move(onReceive));
+    const VirtualPort inputPort{names.client, names.input};
+    auto input = OpenRtInput(impl_->api, -1, &inputPort, std::move(onReceive));
     if (!input.port) {
         error = input.error;
         return {};
     }
-    auto output = OpenRtOutput(impl_->api, -1, &name, std::move(onSent));
+    const VirtualPort outputPort{names.client, names.output};
+    auto output = OpenRtOutput(impl_->api, -1, &outputPort, std::move(onSent));
     if (!output.port) {
         error = output.error;
         return {};

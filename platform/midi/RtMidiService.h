@@ -33,15 +33,20 @@ class RtMidiService final : public MidiService {
     Opened<MidiInput> OpenInput(int number, ReceiveHandler onReceive) override;
     std::size_t MaxMessageSize() const override { return kMaxMessageSize; }
 
-    // A pair of ports that other programs see and connect to, as a device offers them: `name`
-    // becomes the client name, with an input port "in" and an output port "out". For the
-    // simulated device's program and for tests. Null with a reason where the API has no virtual
-    // ports (WinMM).
+    // A pair of ports that other programs see and connect to, as a device offers them: `client`
+    // names the program on the service, with an input port `inputName` (what others send to) and
+    // an output port `outputName` (what they receive from). For the simulated device's program and
+    // for tests. Null with a reason where the API has no virtual ports (WinMM).
+    struct VirtualPortNames {
+        std::string client;
+        std::string input;
+        std::string output;
+    };
     struct VirtualPorts {
         std::unique_ptr<MidiInput> input;
         std::unique_ptr<MidiOutput> output;
     };
-    VirtualPorts OpenVirtualPorts(const std::string& name, ReceiveHandler onReceive,
+    VirtualPorts OpenVirtualPorts(const VirtualPortNames& names, ReceiveHandler onReceive,
                                   SentHandler onSent, std::string& error);
 
     class Impl;

@@ -5,6 +5,14 @@
 
 namespace vx9kr::sim {
 
+MainCpu::MainCpu(std::size_t memorySize, const Bytes& initialMemory,
+                 const std::vector<MainCpuRangeRecord>& initialRanges)
+    : memory_(memorySize, 0xFF) {
+    std::copy_n(initialMemory.begin(), std::min(initialMemory.size(), memorySize), memory_.begin());
+    for (const MainCpuRangeRecord& record : initialRanges)
+        ranges_[record.range] = record.state;
+}
+
 namespace {
 
 MainCpuAnswer Status(MainCpuCode request, bool success) {

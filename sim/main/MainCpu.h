@@ -12,16 +12,6 @@
 
 namespace vx9kr::sim {
 
-// What the last operation that completed over a range left it as.
-enum class MainCpuRangeState { Copied, Uninstalled, Installed };
-
-struct MainCpuRangeRecord {
-    MainCpuRange range;
-    MainCpuRangeState state = MainCpuRangeState::Copied;
-
-    friend bool operator==(const MainCpuRangeRecord&, const MainCpuRangeRecord&) = default;
-};
-
 // One message that the device sends in answer to a request.
 struct MainCpuAnswer {
     Bytes bytes;
@@ -34,7 +24,10 @@ struct MainCpuAnswer {
 // its range as. No faults and no locking here; see MainCpuModel.
 class MainCpu {
   public:
-    explicit MainCpu(std::size_t memorySize) : memory_(memorySize, 0xFF) {}
+    // Memory of `memorySize` bytes, FF but for `initialMemory` from the start, with the ranges as
+    // the operations before left them.
+    MainCpu(std::size_t memorySize, const Bytes& initialMemory,
+            const std::vector<MainCpuRangeRecord>& initialRanges);
 
     // The answer, or nothing when the device keeps quiet (a Progress Acknowledge with no
     // operation running). With `fail`, the device does nothing and answers 00, as

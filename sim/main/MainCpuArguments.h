@@ -19,6 +19,16 @@ struct MainCpuRange {
     friend auto operator<=>(const MainCpuRange&, const MainCpuRange&) = default;
 };
 
+// What the last operation that completed over a range left it as.
+enum class MainCpuRangeState { Copied, Uninstalled, Installed };
+
+struct MainCpuRangeRecord {
+    MainCpuRange range;
+    MainCpuRangeState state = MainCpuRangeState::Copied;
+
+    friend bool operator==(const MainCpuRangeRecord&, const MainCpuRangeRecord&) = default;
+};
+
 // Set Range: start and size, 8 digits each, lying inside a memory of `memorySize` bytes.
 std::optional<MainCpuRange> DecodeMainRange(std::span<const std::uint8_t> arguments,
                                             std::size_t memorySize);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "sim/main/MainCpuArguments.h"
 #include "sim/main/MainCpuProtocol.h"
 
 namespace vx9kr::sim {
@@ -50,6 +51,11 @@ struct MainCpuBehaviour {
     std::uint8_t selector = kMainCpuSelector;
     // Bytes of memory, all FF at power-on; read only at construction.
     std::size_t memorySize = 4 * 1024 * 1024;
+    // What the memory holds at power-on from the start, the rest FF, and what the operations
+    // that completed before left each range as: a device that was used before. Read only at
+    // construction; what lies past memorySize is left out.
+    Bytes initialMemory;
+    std::vector<MainCpuRangeRecord> initialRanges;
     // The absolute addresses that Copy, Uninstall and Install report reaching, in order, each
     // after the acknowledge of the one before. An operation not listed reports
     // defaultProgressReports evenly spaced addresses, the last one the end of its range.

@@ -12,7 +12,8 @@ constexpr std::size_t kCutShortLength = kDevicePayloadOffset;
 }  // namespace
 
 MainCpuModel::MainCpuModel(MainCpuBehaviour behaviour)
-    : behaviour_(std::move(behaviour)), cpu_(behaviour_.memorySize) {}
+    : behaviour_(std::move(behaviour)),
+      cpu_(behaviour_.memorySize, behaviour_.initialMemory, behaviour_.initialRanges) {}
 
 void MainCpuModel::Receive(std::span<const std::uint8_t> message, midi::DeviceWire& wire) {
     std::vector<Outgoing> outgoing;

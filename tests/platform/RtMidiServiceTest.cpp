@@ -88,7 +88,7 @@ TEST_F(JackMidiService, CarriesLongSysExThroughTheServerAndBack) {
     // A peer of our own that sends back whatever it gets, as a device would answer.
     std::atomic<MidiOutput*> echoOut{nullptr};
     auto echo = service->OpenVirtualPorts(
-        "vx9kr-echo",
+        {"vx9kr-echo", "in", "out"},
         [&](const ReceivedBuffer& buffer) {
             if (MidiOutput* out = echoOut.load())
                 out->Send(buffer.bytes);

@@ -1,0 +1,142 @@
+#include "sim/program/SimOptions.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+namespace {
+
+using vx9kr::sim::DevicePower;
+using vx9kr::sim::VirtualVx9krSetup;
+
+constexpr const char* kDescription =
+    "A virtual VX9KR on the system's MIDI service, for rehearsing an update with the kit.\n"
+    "It offers the ports VX9KR:MIDI IN (what the computer sends) and VX9KR:MIDI OUT (what the\n"
+    "device answers); VX9KR_MIDI chooses the service (jack, alsa, core). Switched on it is the\n"
+    "LCD CPU; switched on with the Mode switch held it is the Main CPU's boot loader. What it\n"
+    "holds is kept in its state folder whenever it is switched off, and when it ends.\n"
+    "\n"
+    "With --headless it reads commands from its standard input, one a line:\n"
+    "  power on      switch on: the LCD CPU answers\n"
+    "  power boot    switch on with the Mode switch held: the boot loader answers\n"
+    "  power off     switch off (the state is kept)\n"
+    "  dump          print the state as JSON\n"
+    "  quit          keep the state and end (so do SIGINT and SIGTERM)";
+
+DevicePower PowerFromText(const QString& text, bool& ok) {
+    ok = true;
+    if (text == "on")
+        return DevicePower::On;
+    if (text == "boot")
+        return DevicePower::Boot;
+    ok = text == "off";
+    return DevicePower::Off;
+}
+
+// A number option that must be whole and not negative; nothing when it is not given.
+bool Count(const QCommandLineParser& parser, const QString& name,
+           std::optional<std::size_t>& value) {
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    const qulonglong number = parser.value(name).toULongLong(&ok);
+    value = static_cast<std::size_t>(number);
+    return ok;
+}
+
+// The faults an operator can rehearse, by message ordinal counted from switching on.
+struct Faults {
+    std::optional<std::size_t> silentFrom, busy, resend, lateReply, foreignReply;
+};
+
+// A reply the Main CPU's boot loader gives to Verify, where it answers something else.
+const vx9kr::sim::Bytes kForeignMainReply{0xF0, 0x43, 0x50, 0x03, 0x00, 0x04, 0x42, 0x01, 0xF7};
+
+void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
+    setup.lcdFaults = [faults](vx9kr::sim::LcdCpuBehaviour& lcd) {
+        lcd.silentFrom = faults.silentFrom;
+        if (faults.busy)
+            lcd.defaultBusyAnswers = static_cast<int>(*faults.busy);
+        if (faults.resend)
+            lcd.resendBlocks[*faults.resend] = 1;
+        if (faults.lateReply)
+            lcd.strayReplies.push_back({*faults.lateReply, vx9kr::sim::LcdStray::LateReply});
+        if (faults.foreignReply)
+            lcd.strayReplies.push_back({*faults.foreignReply, vx9kr::sim::LcdStray::ForeignReply});
+    };
+    setup.mainFaults = [faults](vx9kr::sim::MainCpuBehaviour& main) {
+        main.silentFrom = faults.silentFrom;
+        // An empty message is the last reply once more.
+        if (faults.lateReply)
+            main.unasked.push_back({*faults.lateReply, {}});
+        if (faults.foreignReply)
+            main.unasked.push_back({*faults.foreignReply, kForeignMainReply});
+    };
+}
+
+}  // namespace
+
+std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString& message,
+                                          int& exitCode) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(kDescription);
+    const QCommandLineOption help({"h", "help"}, "Show this help.");
+    parser.addOption(help);
+    const QString defaultState =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    parser.addOptions({
+        {"state", "Keep the device's state in DIR (default " + defaultState + ").", "DIR",
+         defaultState},
+        {"headless", "No front panel; commands from standard input."},
+        {"power", "Start switched off, on, or on in boot mode.", "off|on|boot", "off"},
+        {"dump", "Print the kept state as JSON and end."},
+        {"wire-speed", "The cable's speed in baud (31250, as a MIDI cable), or 0 for none.", "BAUD",
+         "31250"},
+        {"time-scale", "Shrink the front panel's times by this factor (1: the guide's times).",
+         "FACTOR", "1"},
+        {"silent-from", "Answer nothing from the N-th message after switching on (0-based).", "N"},
+        {"busy", "The LCD CPU answers busy N times after each file it writes.", "N"},
+        {"resend", "The LCD CPU asks for data block N again (0-based).", "N"},
+        {"late-reply", "Before the answer to message N, send the answer before it once more.", "N"},
+        {"foreign-reply", "Before the answer to message N, send an answer to another request.",
+         "N"},
+    });
+    if (!parser.parse(arguments)) {
+        message = parser.errorText();
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        message = parser.helpText();
+        exitCode = 0;
+        return std::nullopt;
+    }
+
+    SimOptions options;
+    options.headless = parser.isSet("headless");
+    options.dump = parser.isSet("dump");
+    options.setup.stateFolder = parser.value("state").toStdString();
+    bool powerOk = false;
+    options.power = PowerFromText(parser.value("power"), powerOk);
+    bool baudOk = false;
+    const double baud = parser.value("wire-speed").toDouble(&baudOk);
+    // Ten bits a byte on the cable: a start bit, eight data bits and a stop bit.
+    options.setup.speed =
+        baud > 0
+            ? vx9kr::midi::WireSpeed{std::chrono::microseconds(static_cast<long long>(1e7 / baud))}
+            : vx9kr::midi::WireSpeed::Instant();
+    bool scaleOk = false;
+    options.setup.ledTimeScale = parser.value("time-scale").toDouble(&scaleOk);
+    Faults faults;
+    const bool valid =
+        powerOk && baudOk && baud >= 0 && scaleOk && options.setup.ledTimeScale > 0 &&
+        Count(parser, "silent-from", faults.silentFrom) && Count(parser, "busy", faults.busy) &&
+        Count(parser, "resend", faults.resend) && Count(parser, "late-reply", faults.lateReply) &&
+        Count(parser, "foreign-reply", faults.foreignReply);
+    if (!valid) {
+        message = QStringLiteral("vx9kr-sim: an option's value is not one it takes; see --help");
+        exitCode = 2;
+        return std::nullopt;
+    }
+    PutFaults(faults, options.setup);
+    return options;
+}

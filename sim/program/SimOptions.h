@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "sim/device/VirtualVx9kr.h"
+
+// How vx9kr-sim was asked to run.
+struct SimOptions {
+    vx9kr::sim::VirtualVx9krSetup setup;
+    bool headless = false;
+    bool dump = false;  // print the kept state and end
+    vx9kr::sim::DevicePower power = vx9kr::sim::DevicePower::Off;
+};
+
+// The options from the command line, or nothing with `message` set: the help text that was asked
+// for (`exitCode` 0), or why the line is wrong (`exitCode` 2).
+std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString& message,
+                                          int& exitCode);

@@ -4,7 +4,9 @@ screen reader or a GUI test tool reaches it: Flashguide's pages, Panelflash's up
 CPU, Coreflash's load of the Main CPU, and Done. Each window is found by its title and each control
 by its accessible name; the loaders' outcomes are read from their status lines.
 
-Usage: drive_guided_update.py KIT-FOLDER WORK-FOLDER
+Usage: drive_guided_update.py KIT-FOLDER WORK-FOLDER [DEVICE-COMMANDS]
+With DEVICE-COMMANDS, the file through which a virtual VX9KR takes its commands (vx9kr-sim
+--headless), the walk switches the device to boot mode at Step 4, as the page tells the operator.
 Exits 0 when the whole walk went as the operator expects, 1 with the reason otherwise."""
 
 import os
@@ -109,7 +111,19 @@ def close_window(title):
                     "--sync", "key", "--clearmodifiers", "alt+F4"], check=True, timeout=STEP_LIMIT_S)
 
 
-def walk(kit, work):
+def switch_device(commands, command):
+    """What the operator does with the device's own switches, on a device that has none."""
+    if commands is not None:
+        # Not waiting for a device that is gone: it fails at once instead.
+        device = os.open(commands, os.O_WRONLY | os.O_NONBLOCK)
+        try:
+            os.write(device, (command + "\n").encode())
+        finally:
+            os.close(device)
+        print(f"device: {command}", flush=True)
+
+
+def walk(kit, work, device_commands):
     guide = subprocess.Popen([os.path.join(kit, "Flashguide")], cwd=work)
     try:
         page("Step 1")
@@ -126,6 +140,7 @@ def walk(kit, work):
         press("Panelflash", "Close")
 
         page("Step 4")
+        switch_device(device_commands, "power boot")
         press("Flashguide", "Next >")
         page("Step 5")
         press("Flashguide", "Next >")
@@ -150,12 +165,12 @@ def walk(kit, work):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        walk(sys.argv[1], sys.argv[2])
-    except (WalkFailed, subprocess.SubprocessError) as failure:
+        walk(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
+    except (WalkFailed, subprocess.SubprocessError, OSError) as failure:
         print(f"drive_guided_update: {failure}", file=sys.stderr)
         return 1
     print("drive_guided_update: the guided update went through", flush=True)

@@ -1,0 +1,70 @@
+# The kit's packages, made by CPack from what `cmake --install` lays out. On Linux: a .tar.gz of
+# the kit as installed, and a Debian package that puts it in /opt with menu entries around it.
+# `cpack --config <build>/CPackConfig.cmake` makes them; scripts/package makes and checks them.
+if(NOT VX9KR_WITH_QT)
+  return()
+endif()
+
+set(VX9KR_PACKAGE_MAINTAINER "VX9KR Update Kit Team <vx9kr-kit@veldra.example>"
+  CACHE STRING "Maintainer of the Debian package: name <address>")
+
+set(CPACK_PACKAGE_NAME vx9kr-update-kit)
+set(CPACK_PACKAGE_VENDOR VELDRA)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Firmware update kit for the VX9KR digital mixing device")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The kit updates the firmware of the VX9KR's two processors from a computer
+over MIDI. Flashguide walks the operator through the update and starts the
+loaders: Panelflash for the LCD CPU and Coreflash for the Main CPU.
+vx9kr-flash runs both updates from a terminal, and a virtual VX9KR with
+demonstration firmware lets one try them without the device.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+# The programs are built with debug info, which stays in the build tree.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackOptions.cmake)
+
+if(UNIX AND NOT APPLE)
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_DEBIAN_PACKAGE_NAME vx9kr-update-kit)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VX9KR_PACKAGE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+  # Depends come from the programs' shared libraries: Qt (whose library carries the X11 and
+  # offscreen platforms) and RtMidi, which brings the ALSA and JACK client libraries. RtMidi
+  # tries the ALSA sequencer first, which is part of the kernel and needs no server; a JACK
+  # server only serves where no sequencer exists, as in some containers, so it is suggested
+  # rather than recommended, which would install it on every desktop.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd2)
+  # Read by CPackOptions.cmake, which applies them to the Debian package alone.
+  set(CPACK_VX9KR_DEB_PREFIX /opt/vx9kr-update-kit)
+  set(CPACK_VX9KR_DEB_PROJECTS
+    ${PROJECT_BINARY_DIR} ${PROJECT_NAME} ALL /
+    ${PROJECT_BINARY_DIR} ${PROJECT_NAME} debian /)
+  add_subdirectory(packaging)
+endif()
+
+# The Windows and macOS packages cannot be made or tried on the Linux machines that build the
+# kit today; they are written from CPack's documentation and wait for a first run there.
+if(WIN32)
+  # A ZIP of the kit as installed (with Qt deployed beside the programs), and an installer that
+  # puts it in Program Files with a Start menu entry for Flashguide.
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "VX9KR Update Kit")
+  set(CPACK_NSIS_DISPLAY_NAME "VX9KR Firmware Update Kit")
+  set(CPACK_NSIS_PACKAGE_NAME "VX9KR Firmware Update Kit")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Flashguide.exe)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\VX9KR Flashguide.lnk' '$INSTDIR\\\\Flashguide.exe'")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "Delete '$SMPROGRAMS\\\\$START_MENU\\\\VX9KR Flashguide.lnk'")
+elseif(APPLE)
+  # A disk image holding the kit's folder, for the operator to drag where they like; the guide
+  # finds its loaders beside itself wherever the folder goes. Qt is deployed into the kit on
+  # Windows only, so on a Mac the programs use the Qt they were built with.
+  set(CPACK_GENERATOR DragNDrop)
+  set(CPACK_DMG_VOLUME_NAME "VX9KR Update Kit")
+  set(CPACK_DMG_FORMAT UDBZ)
+endif()
+
+include(CPack)

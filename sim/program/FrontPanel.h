@@ -11,6 +11,8 @@ class QPushButton;
 
 // One of the panel's LEDs: dark, lit, or flashing.
 class LedLamp final : public QWidget {
+    Q_OBJECT
+
   public:
     explicit LedLamp(QWidget* parent);
     void Show(vx9kr::sim::LedLight light, bool flashPhaseOn);

@@ -1,0 +1,160 @@
+// The virtual VX9KR's program: its options, its headless commands, its state as JSON, and its
+// front panel.
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/VirtualClock.h"
+#include "sim/program/FrontPanel.h"
+#include "sim/program/HeadlessCommands.h"
+#include "sim/program/SimOptions.h"
+#include "sim/program/StateDump.h"
+#include "tests/support/DialogDriver.h"
+
+using vx9kr::sim::DevicePower;
+
+class SimProgramTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_state;
+    vx9kr::VirtualClock m_clock;
+
+    std::unique_ptr<vx9kr::sim::VirtualVx9kr> Device() {
+        vx9kr::sim::VirtualVx9krSetup setup;
+        setup.stateFolder = m_state.path().toStdString();
+        setup.ledTimeScale = 0.01;
+        return std::make_unique<vx9kr::sim::VirtualVx9kr>(
+            m_clock, setup, vx9kr::sim::FreshDeviceState(), [](std::vector<std::uint8_t>) {});
+    }
+
+  private slots:
+    void optionsAreReadAsTheHelpSays_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");  // -1: the options are taken
+        QTest::addColumn<qint64>("microsecondsPerByte");
+        QTest::newRow("defaults") << QStringList{} << -1 << qint64{320};
+        QTest::newRow("a faster cable")
+            << QStringList{"--wire-speed", "312500"} << -1 << qint64{32};
+        QTest::newRow("no cable") << QStringList{"--wire-speed", "0"} << -1 << qint64{0};
+        QTest::newRow("help") << QStringList{"--help"} << 0 << qint64{0};
+        QTest::newRow("unknown power") << QStringList{"--power", "maybe"} << 2 << qint64{0};
+        QTest::newRow("negative count") << QStringList{"--busy", "-1"} << 2 << qint64{0};
+        QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << qint64{0};
+    }
+
+    void optionsAreReadAsTheHelpSays() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(qint64, microsecondsPerByte);
+        QString message;
+        int code = -1;
+        const auto options = ParseSimOptions(QStringList{"vx9kr-sim"} + arguments, message, code);
+        QCOMPARE(options.has_value(), exitCode == -1);
+        if (options) {
+            QCOMPARE(options->setup.speed.perByte.count(), microsecondsPerByte);
+            QCOMPARE(options->power, DevicePower::Off);
+        } else {
+            QCOMPARE(code, exitCode);
+        }
+        if (exitCode == 0) {
+            for (const char* command : {"power on", "power boot", "power off", "dump", "quit"})
+                QVERIFY2(message.contains(command), command);
+        }
+    }
+
+    void faultOptionsReachTheCpus() {
+        QString message;
+        int code = 0;
+        const auto options = ParseSimOptions(
+            {"vx9kr-sim", "--silent-from", "7", "--busy", "3", "--resend", "2", "--power", "boot"},
+            message, code);
+        QVERIFY(options);
+        QCOMPARE(options->power, DevicePower::Boot);
+        vx9kr::sim::LcdCpuBehaviour lcd;
+        options->setup.lcdFaults(lcd);
+        QCOMPARE(lcd.silentFrom, std::optional<std::size_t>{7});
+        QCOMPARE(lcd.defaultBusyAnswers, 3);
+        QCOMPARE(lcd.resendBlocks.at(2), 1);
+        vx9kr::sim::MainCpuBehaviour main;
+        options->setup.mainFaults(main);
+        QCOMPARE(main.silentFrom, std::optional<std::size_t>{7});
+    }
+
+    void headlessCommandsSwitchTheDevice() {
+        const auto device = Device();
+        HeadlessCommands commands(*device);
+        bool quit = false;
+        QCOMPARE(commands.Run("power boot", quit), QString("switched on in boot mode"));
+        QCOMPARE(device->Power(), DevicePower::Boot);
+        QCOMPARE(commands.Run("  power   off ", quit), QString("switched off"));
+        QCOMPARE(device->Power(), DevicePower::Off);
+        QVERIFY(commands.Run("switch it", quit).startsWith("unknown command"));
+        QVERIFY(!quit);
+        QVERIFY(commands.Run("dump", quit).startsWith("{"));
+        commands.Run("quit", quit);
+        QVERIFY(quit);
+    }
+
+    void theDumpTellsWhatTheDeviceHolds() {
+        vx9kr::sim::DeviceState state;
+        state.lcdFiles["kt4w0200.bin"] = {'a', 'b', 'c'};
+        state.mainMemory = vx9kr::sim::Bytes(8, 0x11);
+        state.mainRanges = {{{4, 8}, vx9kr::sim::MainCpuRangeState::Installed}};
+        const QJsonObject dump = QJsonDocument::fromJson(DumpDeviceState(state)).object();
+        const QJsonObject lcd = dump["lcd"].toObject();
+        QCOMPARE(lcd["version"].toString(), QString("2.00"));
+        QCOMPARE(lcd["files"].toArray().size(), 1);
+        const QJsonObject file = lcd["files"].toArray().first().toObject();
+        QCOMPARE(file["name"].toString(), QString("kt4w0200.bin"));
+        QCOMPARE(file["sha256"].toString(),
+                 QString(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex()));
+        QVERIFY(lcd["installedAdSha256"].isNull());
+        // The range reaches past the kept memory, where the device holds FF.
+        const QJsonObject range = dump["main"].toObject()["ranges"].toArray().first().toObject();
+        QCOMPARE(range["state"].toString(), QString("installed"));
+        QCOMPARE(range["sha256"].toString(),
+                 QString(QCryptographicHash::hash(QByteArray(4, 0x11) + QByteArray(4, '\xFF'),
+                                                  QCryptographicHash::Sha256)
+                             .toHex()));
+    }
+
+    void theFrontPanelSwitchesTheDeviceAndShowsItsLeds() {
+        const auto device = Device();
+        FrontPanel panel(*device, "MIDI ports: test");
+        auto* power = panel.findChild<QPushButton*>();
+        QVERIFY(power);
+        QCOMPARE(AccessibleNameOf(*power), QString("POWER switch"));
+        QPushButton* mode = nullptr;
+        for (QPushButton* button : panel.findChildren<QPushButton*>()) {
+            if (AccessibleNameOf(*button) == "Mode switch")
+                mode = button;
+        }
+        QVERIFY(mode);
+
+        // Held while switching on: boot mode, where all four light once it has started.
+        mode->click();
+        power->click();
+        QCOMPARE(device->Power(), DevicePower::Boot);
+        m_clock.SleepMs(50);
+        QTest::qWait(100);
+        const auto lamps = panel.findChildren<LedLamp*>();
+        QCOMPARE(lamps.size(), 4);
+        for (LedLamp* lamp : lamps)
+            QCOMPARE(AccessibleDescriptionOf(*lamp), QString("lit"));
+        QCOMPARE(AccessibleNameOf(*lamps.front()), QString("IN [TX]"));
+
+        power->click();
+        QCOMPARE(device->Power(), DevicePower::Off);
+        QTest::qWait(100);
+        for (LedLamp* lamp : lamps)
+            QCOMPARE(AccessibleDescriptionOf(*lamp), QString("dark"));
+    }
+};
+
+QTEST_MAIN(SimProgramTest)
+#include "SimProgramTest.moc"

@@ -182,6 +182,13 @@ std::unique_ptr<midi::MidiService> OpenService(FlashEnvironment& env, DeviceStar
     if (!choice.service) {
         env.err << kProgramName << ": no MIDI service: " << choice.error << "\n";
         env.err.flush();
+        return nullptr;
+    }
+    // A service that reaches no port says why, once; the command cannot go on without ports.
+    if (const std::string problem = choice.service->Problem(); !problem.empty()) {
+        env.err << kProgramName << ": " << problem << "\n";
+        env.err.flush();
+        return nullptr;
     }
     return std::move(choice.service);
 }

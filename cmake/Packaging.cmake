@@ -29,10 +29,10 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VX9KR_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   # Depends come from the programs' shared libraries: Qt (whose library carries the X11 and
-  # offscreen platforms) and RtMidi, which brings the ALSA and JACK client libraries. RtMidi
-  # tries the ALSA sequencer first, which is part of the kernel and needs no server; a JACK
-  # server only serves where no sequencer exists, as in some containers, so it is suggested
-  # rather than recommended, which would install it on every desktop.
+  # offscreen platforms), RtMidi, and the ALSA and JACK client libraries. The kit tries the ALSA
+  # sequencer first, which is part of the kernel and needs no server; a JACK server only serves
+  # where no sequencer exists, as in some containers, so it is suggested rather than
+  # recommended, which would install it on every desktop.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd2)
   # Read by CPackOptions.cmake, which applies them to the Debian package alone.

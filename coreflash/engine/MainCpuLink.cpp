@@ -15,7 +15,10 @@ CMainCpuLink::~CMainCpuLink() {
 bool CMainCpuLink::Open(int nOutDevice, int nInDevice) {
     if (m_pOutput && m_pInput)
         return true;
-    auto output = m_service.OpenOutput(nOutDevice, [this](SendOutcome) { m_evOutputDone.Set(); });
+    auto output = m_service.OpenOutput(nOutDevice, [this](SendOutcome outcome) {
+        m_bSent = outcome == SendOutcome::Sent;
+        m_evOutputDone.Set();
+    });
     if (!output.port)
         return false;
     m_pOutput = std::move(output.port);
@@ -71,8 +74,11 @@ bool CMainCpuLink::Send(const std::uint8_t* pMessage, std::size_t nLength, std::
         if (DeliverHeldLocked())
             m_evReplyArrived.Set();
     }
-    // The service always says when a message has gone; a limit keeps a lost notice from hanging.
-    if (m_pOutput->Send({pMessage, nLength}).empty() && m_evOutputDone.WaitMs(SEND_LIMIT_MS))
+    // The service always says how a message went; a limit keeps a lost notice from hanging. A
+    // message it could not send fails at once: no reply will come for it.
+    m_bSent = false;
+    if (m_pOutput->Send({pMessage, nLength}).empty() && m_evOutputDone.WaitMs(SEND_LIMIT_MS) &&
+        m_bSent)
         return true;
     // No reply will come for a message that did not go, and the caller takes its buffer back.
     {

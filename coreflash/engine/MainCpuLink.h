@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -55,6 +56,7 @@ class CMainCpuLink {
     std::unique_ptr<vx9kr::midi::MidiOutput> m_pOutput;
     std::unique_ptr<vx9kr::midi::MidiInput> m_pInput;
     vx9kr::Event m_evOutputDone;
+    std::atomic<bool> m_bSent{false};  // how the last message went, once m_evOutputDone is set
     vx9kr::Event m_evReplyArrived;
 
     mutable std::mutex m_lock;  // guards what follows

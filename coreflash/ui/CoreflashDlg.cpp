@@ -60,6 +60,9 @@ void CCoreflashDlg::OnInitDialog() {
     m_cbOut->setCurrentIndex(m_nOut);
     m_cbIn->setCurrentIndex(m_nIn);
     CFirmwareImage::ShowLoadVersion(vx9kr::PathFromText(m_strFile), *this);
+    // Without a MIDI service the port lists are empty; the operator learns why at once.
+    if (const std::string problem = m_service.Problem(); !problem.empty())
+        SetStatusText(problem);
 }
 
 void CCoreflashDlg::FillPortList(QComboBox& list, const std::vector<vx9kr::midi::PortInfo>& ports) {

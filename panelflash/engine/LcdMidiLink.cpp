@@ -61,7 +61,6 @@ int CLcdMidiLink::Open(const std::string& strOutName, const std::string& strInNa
         if (opened.port) {
             m_pOutput = std::move(opened.port);
             m_pOutput->Reset();
-            m_nOutFlags = 0;
             m_bOutOpen = true;
         } else {
             m_strOpenFailure = opened.error;
@@ -100,7 +99,8 @@ int CLcdMidiLink::Close() {
         m_bOutOpen = false;
         m_pOutput->Close();
         m_pOutput.reset();
-        m_nOutFlags = 0;
+        // No notice of the closed port comes any more: nothing of it is going out.
+        m_nSendsNoticed = m_nSendsAnswered = m_nSendsStarted.load();
     }
     if (m_pInput) {
         // Cleared first, so that whatever the service still delivers is no longer queued.
@@ -120,13 +120,20 @@ std::size_t CLcdMidiLink::DroppedReplies() const {
     return m_nDropped;
 }
 
-void CLcdMidiLink::OnSent(SendOutcome) {
-    m_nOutFlags |= HEADER_DONE;
+void CLcdMidiLink::OnSent(SendOutcome outcome) {
+    // A message the service could not send gets no reply: the wait for it ends at once.
+    if (outcome == SendOutcome::Failed) {
+        m_bSendFailed = true;
+        m_evReply.Set();
+    }
+    ++m_nSendsNoticed;
 }
 
 void CLcdMidiLink::OnReceived(const ReceivedBuffer& buffer) {
     if (!m_bInOpen)
         return;
+    // An answer comes only after its request has gone out.
+    m_nSendsAnswered = m_nSendsStarted.load();
     // The device's input buffers hold 4096 bytes each: a longer message fills several.
     for (std::size_t offset = 0; offset < buffer.bytes.size(); offset += BUFFER_SIZE) {
         const std::size_t n = std::min(BUFFER_SIZE, buffer.bytes.size() - offset);
@@ -195,20 +202,21 @@ int CLcdMidiLink::SendSysEx(const std::uint8_t* pMessage, std::size_t nLength) {
     m_nLastError = LCD_LINK_OK;
     if (!m_bOutOpen && !m_bInOpen)
         return m_nLastError = LCD_LINK_NOT_OPEN;
-    if (m_nOutFlags & HEADER_DONE)
-        m_nOutFlags = 0;
-    if (m_nOutFlags != 0)
+    const std::uint64_t nStarted = m_nSendsStarted;
+    if (std::max(m_nSendsNoticed.load(), m_nSendsAnswered.load()) < nStarted)
         return m_nLastError = LCD_LINK_SEND_BUSY;
     // Longer than the message area: refused, never copied.
     if (!m_pOutput || pMessage == nullptr || nLength == 0 || nLength > BUFFER_SIZE) {
         return m_nLastError = LCD_LINK_SEND_REFUSED;
     }
     std::memcpy(m_pOutData.get(), pMessage, nLength);
-    m_nOutFlags = HEADER_IN_FLIGHT;
+    m_bSendFailed = false;
+    // Counted before it goes, so that a notice or a reply that comes at once finds it counted.
+    m_nSendsStarted = nStarted + 1;
     const std::string refusal = m_pOutput->Send({m_pOutData.get(), nLength});
     if (!refusal.empty()) {
         // Nothing is going out, so the next message may go.
-        m_nOutFlags = 0;
+        m_nSendsAnswered = nStarted + 1;
         return m_nLastError = LCD_LINK_SEND_REFUSED;
     }
     return m_nLastError;
@@ -220,7 +228,12 @@ int CLcdMidiLink::WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nT
         *pnLength = 0;
         return m_nLastError = LCD_LINK_NOT_OPEN;
     }
-    if (!m_evReply.WaitMs(nTimeoutMs)) {
+    const bool bArrived = m_evReply.WaitMs(nTimeoutMs);
+    if (m_bSendFailed) {
+        *pnLength = 0;
+        return m_nLastError = LCD_LINK_SEND_REFUSED;
+    }
+    if (!bArrived) {
         *pnLength = 0;
         return m_nLastError = LCD_LINK_TIMEOUT;
     }

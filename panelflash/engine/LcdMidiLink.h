@@ -50,8 +50,9 @@ class CLcdMidiLink {
     // Starts sending one message of at most BUFFER_SIZE bytes and returns without waiting for it:
     // 0, 5 (not open), 6 (refused), 7 (the previous message is still going out).
     int SendSysEx(const std::uint8_t* pMessage, std::size_t nLength);
-    // Delivers the oldest queued record into the buffer: 0, 5, 9 (the record was longer than the
-    // buffer; the rest stays queued), 10 (nothing within the limit). pnLength is the buffer's
+    // Delivers the oldest queued record into the buffer: 0, 5, 6 (the service could not send the
+    // request, so no reply will come), 9 (the record was longer than the buffer; the rest stays
+    // queued), 10 (nothing within the limit). pnLength is the buffer's
     // capacity on entry and the bytes delivered on return.
     int WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nTimeoutMs);
     void FlushReplies();
@@ -85,11 +86,15 @@ class CLcdMidiLink {
     std::unique_ptr<vx9kr::midi::MidiOutput> m_pOutput;
     std::unique_ptr<vx9kr::midi::MidiInput> m_pInput;
 
-    // The output header: the message area and its state, shared with the service's notice.
+    // The message area, and how far the messages handed to the service have gone out: the
+    // service's notices come one per message, in order, and a reply tells that every message
+    // before it has gone, whichever of the two the service hands on first.
     std::unique_ptr<std::uint8_t[]> m_pOutData;
-    static constexpr std::uint32_t HEADER_DONE = 0x1;
-    static constexpr std::uint32_t HEADER_IN_FLIGHT = 0x2;
-    std::atomic<std::uint32_t> m_nOutFlags{0};
+    std::atomic<std::uint64_t> m_nSendsStarted{0};
+    std::atomic<std::uint64_t> m_nSendsNoticed{0};
+    std::atomic<std::uint64_t> m_nSendsAnswered{0};
+    // The service said the last message could not be sent.
+    std::atomic<bool> m_bSendFailed{false};
 
     std::atomic<bool> m_bOutOpen{false};
     std::atomic<bool> m_bInOpen{false};

@@ -64,6 +64,9 @@ void CPanelflashDlg::OnInitDialog() {
     UpdateControls();
     OnDetail();
     ReadIniFile();
+    // Without a MIDI service the port lists are empty; the operator learns why at once.
+    if (const std::string problem = m_service.Problem(); !problem.empty())
+        SetStatus(problem, true, STATUS_ERROR.text, STATUS_ERROR.background);
 }
 
 void CPanelflashDlg::FillPortList(QComboBox& list,

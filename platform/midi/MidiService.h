@@ -86,6 +86,10 @@ class MidiService {
 
     // The longest message this service carries whole; Send refuses longer ones.
     virtual std::size_t MaxMessageSize() const = 0;
+
+    // Why the service reaches no port at all, in the kit's words, for the program to say once;
+    // empty while it works.
+    virtual std::string Problem() const { return {}; }
 };
 
 }  // namespace vx9kr::midi

@@ -12,11 +12,15 @@
 
 namespace vx9kr::midi {
 
-// The environment variable that chooses the MIDI service: "system" (or unset) for the system's own,
-// "simulator" for the simulated VX9KR, or an RtMidi API name such as "jack" or "alsa" to force one.
+// The environment variable that chooses the MIDI service: "system" (or unset) for the system's own
+// (the ALSA sequencer, else a JACK server, on Linux), "simulator" for the simulated VX9KR, "jack"
+// for the kit's own JACK backend, or another RtMidi API name such as "alsa" to force one.
 inline constexpr const char* kServiceVariable = "VX9KR_MIDI";
 
 std::string ServiceChoiceFromEnvironment();
+
+// What the kit's programs are called on the MIDI service, where it names the programs using it.
+inline constexpr const char* kKitClientName = "VX9KR Kit";
 
 struct SimulatorSetup {
     std::function<std::shared_ptr<DeviceModel>()> makeDevice;

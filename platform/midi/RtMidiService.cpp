@@ -3,21 +3,23 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "platform/midi/CallbackGate.h"
+#include "platform/midi/MidiServiceFactory.h"
 #include "platform/midi/PortName.h"
+#include "platform/midi/PortNumbers.h"
 
 namespace vx9kr::midi {
 
 namespace {
 
-constexpr const char* kClientName = "VX9KR Kit";
+constexpr const char* kClientName = kKitClientName;
 
 // RtMidi reports through this callback instead of throwing once it is installed; the text of the
 // last report tells why an open or a send did not work.
@@ -36,13 +38,10 @@ struct ErrorSink {
     }
 };
 
-// JACK's output ring holds about 16 KiB; a message that finds it full is tried again once the
-// server's next cycles have drained it, for at most about a second.
-constexpr auto kRetryPause = std::chrono::milliseconds(2);
-constexpr int kRetries = 500;
-
+// The other programs' ports, each numbered once for the service's life. RtMidi lists the
+// program's own ports too (as "<client>:<port> <numbers>" on ALSA); they are no device.
 template <typename Port>
-std::vector<PortInfo> ListPorts(RtMidi::Api api) {
+std::vector<PortInfo> ListPorts(RtMidi::Api api, PortNumbers& numbers) {
     std::vector<PortInfo> ports;
     try {
         Port lister(api, kClientName);
@@ -51,12 +50,25 @@ std::vector<PortInfo> ListPorts(RtMidi::Api api) {
         const unsigned count = lister.getPortCount();
         for (unsigned i = 0; i < count; ++i) {
             const std::string name = lister.getPortName(i);
-            ports.push_back({static_cast<int>(i), StablePortName(name), !name.empty()});
+            if (name.starts_with(std::string(kClientName) + ":"))
+                continue;
+            ports.push_back({numbers.NumberOf(name), StablePortName(name), !name.empty()});
         }
     } catch (const RtMidiError&) {
         // No client could be made: the service lists nothing.
     }
     return ports;
+}
+
+// Where the port listed as `name` is in `port`'s list now.
+template <typename Port>
+std::optional<unsigned> IndexOf(Port& port, const std::string& name) {
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (port.getPortName(i) == name)
+            return i;
+    }
+    return std::nullopt;
 }
 
 // A port of the program's own, for others to connect to.
@@ -70,23 +82,24 @@ class RtInput final : public MidiInput {
     explicit RtInput(ReceiveHandler handler) : gate_(std::move(handler)) {}
     ~RtInput() override { Close(); }
 
-    // Opens device `number`, or, when `virtualPort` is given, a port of that name for others to
-    // see. Returns why it failed, or an empty text.
-    std::string Open(RtMidi::Api api, int number, const VirtualPort* virtualPort) {
+    // Opens the port listed as `listed`, or, when `virtualPort` is given, a port of that name for
+    // others to see. Returns why it failed, or an empty text.
+    std::string Open(RtMidi::Api api, const std::string& listed, const VirtualPort* virtualPort) {
         auto port =
             std::make_unique<RtMidiIn>(api, virtualPort ? virtualPort->client : kClientName);
         port->setErrorCallback(&ErrorSink::Record, &sink_);
         port->ignoreTypes(false, true, true);
-        if (!virtualPort && (number < 0 || static_cast<unsigned>(number) >= port->getPortCount())) {
-            return "There is no MIDI input " + std::to_string(number) + ".";
-        }
+        const std::optional<unsigned> index =
+            virtualPort ? std::nullopt : IndexOf(*port, listed);
+        if (!virtualPort && !index)
+            return "There is no MIDI input '" + StablePortName(listed) + "' any more.";
         port->setCallback(&RtInput::OnMessage, this);
         if (virtualPort) {
             port->openVirtualPort(virtualPort->port);
             if (std::string why = sink_.Take(); !why.empty())
                 return why;
         } else {
-            port->openPort(static_cast<unsigned>(number), "in");
+            port->openPort(*index, "in");
             if (!port->isPortOpen())
                 return "The MIDI input could not be opened: " + sink_.Take();
         }
@@ -104,8 +117,9 @@ class RtInput final : public MidiInput {
         gate_.Close();
         if (!port_)
             return;
+        // The callback stays set: clearing it races with RtMidi's thread, which may be between
+        // its check and its call; the gate above already keeps late calls out.
         try {
-            port_->cancelCallback();
             port_->closePort();
         } catch (const RtMidiError&) {
             // The port goes away with the object below whatever RtMidi says.
@@ -202,26 +216,13 @@ class RtOutput final : public MidiOutput {
     }
 
     SendOutcome SendNow(const std::vector<unsigned char>& bytes) {
-        for (int attempt = 0; attempt < kRetries; ++attempt) {
-            sink_->Take();
-            try {
-                port_->sendMessage(bytes.data(), bytes.size());
-            } catch (const RtMidiError&) {
-                return SendOutcome::Failed;
-            }
-            const std::string error = sink_->Take();
-            if (error.empty())
-                return SendOutcome::Sent;
-            if (error.find("full") == std::string::npos)
-                return SendOutcome::Failed;
-            {
-                std::lock_guard lock(mutex_);
-                if (closing_)
-                    return SendOutcome::Cancelled;
-            }
-            std::this_thread::sleep_for(kRetryPause);
+        sink_->Take();
+        try {
+            port_->sendMessage(bytes.data(), bytes.size());
+        } catch (const RtMidiError&) {
+            return SendOutcome::Failed;
         }
-        return SendOutcome::Failed;
+        return sink_->Take().empty() ? SendOutcome::Sent : SendOutcome::Failed;
     }
 
     std::unique_ptr<RtMidiOut> port_;
@@ -236,11 +237,11 @@ class RtOutput final : public MidiOutput {
     std::thread sender_;
 };
 
-Opened<MidiInput> OpenRtInput(RtMidi::Api api, int number, const VirtualPort* virtualPort,
-                              ReceiveHandler handler) {
+Opened<MidiInput> OpenRtInput(RtMidi::Api api, const std::string& listed,
+                              const VirtualPort* virtualPort, ReceiveHandler handler) {
     try {
         auto input = std::make_unique<RtInput>(std::move(handler));
-        if (std::string why = input->Open(api, number, virtualPort); !why.empty()) {
+        if (std::string why = input->Open(api, listed, virtualPort); !why.empty()) {
             return {nullptr, why};
         }
         return {std::move(input), {}};
@@ -249,9 +250,10 @@ Opened<MidiInput> OpenRtInput(RtMidi::Api api, int number, const VirtualPort* vi
     }
 }
 
-// Opens device `number`, or, when `virtualPort` is given, a port of that name for others to see.
-Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, int number, const VirtualPort* virtualPort,
-                                SentHandler handler) {
+// Opens the port listed as `listed`, or, when `virtualPort` is given, a port of that name for
+// others to see.
+Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, const std::string& listed,
+                                const VirtualPort* virtualPort, SentHandler handler) {
     try {
         auto port =
             std::make_unique<RtMidiOut>(api, virtualPort ? virtualPort->client : kClientName);
@@ -262,10 +264,12 @@ Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, int number, const VirtualPort* 
             if (const std::string why = sink->Take(); !why.empty())
                 return {nullptr, why};
         } else {
-            if (number < 0 || static_cast<unsigned>(number) >= port->getPortCount()) {
-                return {nullptr, "There is no MIDI output " + std::to_string(number) + "."};
+            const std::optional<unsigned> index = IndexOf(*port, listed);
+            if (!index) {
+                return {nullptr,
+                        "There is no MIDI output '" + StablePortName(listed) + "' any more."};
             }
-            port->openPort(static_cast<unsigned>(number), "out");
+            port->openPort(*index, "out");
             if (!port->isPortOpen()) {
                 return {nullptr, "The MIDI output could not be opened: " + sink->Take()};
             }
@@ -283,6 +287,8 @@ class RtMidiService::Impl {
   public:
     RtMidi::Api api = RtMidi::UNSPECIFIED;
     std::string unavailable;  // why no client can be made; empty when the service works
+    PortNumbers inputs;
+    PortNumbers outputs;
 };
 
 std::vector<std::string> RtMidiService::CompiledApiNames() {
@@ -290,7 +296,7 @@ std::vector<std::string> RtMidiService::CompiledApiNames() {
     RtMidi::getCompiledApi(apis);
     std::vector<std::string> names;
     for (RtMidi::Api api : apis) {
-        if (api != RtMidi::RTMIDI_DUMMY)
+        if (api != RtMidi::RTMIDI_DUMMY && api != RtMidi::UNIX_JACK)
             names.push_back(RtMidi::getApiName(api));
     }
     return names;
@@ -302,9 +308,11 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
     if (apiName.empty()) {
         RtMidi::getCompiledApi(candidates);
         std::erase(candidates, RtMidi::RTMIDI_DUMMY);
+        std::erase(candidates, RtMidi::UNIX_JACK);
     } else {
         const RtMidi::Api api = RtMidi::getCompiledApiByName(apiName);
-        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY) {
+        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY ||
+            api == RtMidi::UNIX_JACK) {
             error = "The MIDI service '" + apiName + "' is not available in this build.";
             return nullptr;
         }
@@ -331,6 +339,10 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
 RtMidiService::RtMidiService(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 RtMidiService::~RtMidiService() = default;
 
+std::string RtMidiService::Problem() const {
+    return impl_->unavailable;
+}
+
 std::string RtMidiService::Name() const {
     return impl_->api == RtMidi::UNSPECIFIED ? "none" : RtMidi::getApiName(impl_->api);
 }
@@ -338,25 +350,25 @@ std::string RtMidiService::Name() const {
 std::vector<PortInfo> RtMidiService::Inputs() {
     if (!impl_->unavailable.empty())
         return {};
-    return ListPorts<RtMidiIn>(impl_->api);
+    return ListPorts<RtMidiIn>(impl_->api, impl_->inputs);
 }
 
 std::vector<PortInfo> RtMidiService::Outputs() {
     if (!impl_->unavailable.empty())
         return {};
-    return ListPorts<RtMidiOut>(impl_->api);
+    return ListPorts<RtMidiOut>(impl_->api, impl_->outputs);
 }
 
 Opened<MidiOutput> RtMidiService::OpenOutput(int number, SentHandler onSent) {
     if (!impl_->unavailable.empty())
         return {nullptr, impl_->unavailable};
-    return OpenRtOutput(impl_->api, number, nullptr, std::move(onSent));
+    return OpenRtOutput(impl_->api, impl_->outputs.KeyOf(number), nullptr, std::move(onSent));
 }
 
 Opened<MidiInput> RtMidiService::OpenInput(int number, ReceiveHandler onReceive) {
     if (!impl_->unavailable.empty())
         return {nullptr, impl_->unavailable};
-    return OpenRtInput(impl_->api, number, nullptr, std::move(onReceive));
+    return OpenRtInput(impl_->api, impl_->inputs.KeyOf(number), nullptr, std::move(onReceive));
 }
 
 RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const VirtualPortNames& names,
@@ -368,13 +380,13 @@ RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const VirtualPortNam
         return {};
     }
     const VirtualPort inputPort{names.client, names.input};
-    auto input = OpenRtInput(impl_->api, -1, &inputPort, std::move(onReceive));
+    auto input = OpenRtInput(impl_->api, {}, &inputPort, std::move(onReceive));
     if (!input.port) {
         error = input.error;
         return {};
     }
     const VirtualPort outputPort{names.client, names.output};
-    auto output = OpenRtOutput(impl_->api, -1, &outputPort, std::move(onSent));
+    auto output = OpenRtOutput(impl_->api, {}, &outputPort, std::move(onSent));
     if (!output.port) {
         error = output.error;
         return {};

@@ -8,15 +8,15 @@
 
 namespace vx9kr::midi {
 
-// The system's MIDI service through RtMidi: ALSA sequencer or JACK on Linux, CoreMIDI on macOS,
-// WinMM on Windows.
+// The system's MIDI service through RtMidi: the ALSA sequencer on Linux, CoreMIDI on macOS, WinMM
+// on Windows. (JACK has a backend of the kit's own, JackMidiService.)
 class RtMidiService final : public MidiService {
   public:
-    // RtMidi's JACK output drops a message of 16380 bytes or more without a word, so the service
-    // refuses those itself.
+    // A bound of the kit's own: its longest message has about 4 KB, and the system services are
+    // not known to carry much longer ones whole.
     static constexpr std::size_t kMaxMessageSize = 16379;
 
-    // `api` is an RtMidi API name ("alsa", "jack", "core", "winmm"); empty tries the compiled APIs
+    // `api` is an RtMidi API name ("alsa", "core", "winmm"); empty tries the compiled APIs
     // in RtMidi's fixed order and takes the first that can make a client. Returns null with a
     // reason when none works.
     static std::unique_ptr<RtMidiService> Create(const std::string& api, std::string& error);
@@ -32,6 +32,7 @@ class RtMidiService final : public MidiService {
     Opened<MidiOutput> OpenOutput(int number, SentHandler onSent) override;
     Opened<MidiInput> OpenInput(int number, ReceiveHandler onReceive) override;
     std::size_t MaxMessageSize() const override { return kMaxMessageSize; }
+    std::string Problem() const override;
 
     // A pair of ports that other programs see and connect to, as a device offers them: `client`
     // names the program on the service, with an input port `inputName` (what others send to) and

@@ -7,6 +7,12 @@
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
 #include "platform/midi/RtMidiService.h"
+#ifdef VX9KR_WITH_JACK
+#include "platform/midi/JackMidiService.h"
+#endif
+#ifdef __linux__
+#include "platform/midi/AlsaProbe.h"
+#endif
 #include "sim/program/FrontPanel.h"
 #include "sim/program/HeadlessCommands.h"
 #include "sim/program/SimOptions.h"
@@ -35,6 +41,61 @@ bool NeedsNoDisplay(int argc, char** argv) {
 
 }  // namespace
 
+// The device's pair of ports on the system's MIDI service, and the service that holds them.
+struct DevicePorts {
+    std::unique_ptr<vx9kr::midi::MidiService> service;
+    std::unique_ptr<vx9kr::midi::MidiInput> input;
+    std::unique_ptr<vx9kr::midi::MidiOutput> output;
+    std::string where;  // "<in> and <out> on <service>"
+};
+
+// On JACK the kit's own backend puts both ports into one client, "VX9KR"; RtMidi serves ALSA and
+// CoreMIDI, where the ports carry the device's name (CoreMIDI shows a port by its name alone).
+DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandler onReceive,
+                            std::string& why) {
+    DevicePorts ports;
+    const auto sent = [](vx9kr::midi::SendOutcome) {};
+    if (choice == "simulator") {
+        why = "the simulated device lives on a real MIDI service; VX9KR_MIDI names one";
+        return ports;
+    }
+#ifdef VX9KR_WITH_JACK
+    const bool system = choice.empty() || choice == "system";
+#ifdef __linux__
+    const bool noSequencer = !vx9kr::midi::AlsaSequencerReachable();
+#else
+    const bool noSequencer = false;
+#endif
+    if (choice == "jack" || (system && noSequencer)) {
+        auto jack = vx9kr::midi::JackMidiService::Create("VX9KR", why);
+        if (!jack)
+            return ports;
+        auto opened = jack->OpenVirtualPorts("MIDI IN", "MIDI OUT", std::move(onReceive), sent, why);
+        ports = {std::move(jack), std::move(opened.input), std::move(opened.output),
+                 "VX9KR:MIDI IN and VX9KR:MIDI OUT on jack"};
+        return ports;
+    }
+#endif
+    auto service = RtMidiService::Create(choice == "system" ? "" : choice, why);
+    if (!service)
+        return ports;
+    const bool alone = service->Name() == "core";
+    const RtMidiService::VirtualPortNames names{"VX9KR", alone ? "VX9KR MIDI IN" : "MIDI IN",
+                                                alone ? "VX9KR MIDI OUT" : "MIDI OUT"};
+    auto opened = service->OpenVirtualPorts(names, std::move(onReceive), sent, why);
+    if (!opened.input || !opened.output) {
+        why = "the MIDI service " + service->Name() + " offers no ports of a program's own (" +
+              why + ")";
+        return ports;
+    }
+    const std::string prefix = alone ? "" : names.client + ":";
+    std::string where =
+        prefix + names.input + " and " + prefix + names.output + " on " + service->Name();
+    ports = {std::move(service), std::move(opened.input), std::move(opened.output),
+             std::move(where)};
+    return ports;
+}
+
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> application =
         NeedsNoDisplay(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
@@ -60,29 +121,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string choice = vx9kr::midi::ServiceChoiceFromEnvironment();
-    if (choice == "simulator")
-        return Fail("the simulated device lives on a real MIDI service; VX9KR_MIDI names one");
-    const auto service = RtMidiService::Create(choice == "system" ? "" : choice, why);
-    if (!service)
-        return Fail(why);
-    // CoreMIDI shows a port by its own name alone; elsewhere the program's name comes first.
-    const bool portsNamedAlone = service->Name() == "core";
-    const RtMidiService::VirtualPortNames names{"VX9KR",
-                                                portsNamedAlone ? "VX9KR MIDI IN" : "MIDI IN",
-                                                portsNamedAlone ? "VX9KR MIDI OUT" : "MIDI OUT"};
     std::atomic<vx9kr::sim::VirtualVx9kr*> listening{nullptr};
-    RtMidiService::VirtualPorts ports = service->OpenVirtualPorts(
-        names,
+    DevicePorts ports = OpenDevicePorts(
+        vx9kr::midi::ServiceChoiceFromEnvironment(),
         [&listening](const vx9kr::midi::ReceivedBuffer& buffer) {
             if (vx9kr::sim::VirtualVx9kr* device = listening.load(); device && buffer.complete)
                 device->FromHost(buffer.bytes);
         },
-        [](vx9kr::midi::SendOutcome) {}, why);
-    if (!ports.input || !ports.output) {
-        return Fail("the MIDI service " + service->Name() +
-                    " offers no ports of a program's own (" + why + ")");
-    }
+        why);
+    if (!ports.input || !ports.output)
+        return Fail(why);
 
     vx9kr::SystemClock clock;
     vx9kr::midi::MidiOutput& toHost = *ports.output;
@@ -94,10 +142,7 @@ int main(int argc, char** argv) {
     if (!device->SetPower(options->power, why))
         return Fail(why);
 
-    const QString where =
-        QStringLiteral("%1:%2 and %1:%3 on %4")
-            .arg(QString::fromStdString(names.client), QString::fromStdString(names.input),
-                 QString::fromStdString(names.output), QString::fromStdString(service->Name()));
+    const QString where = QString::fromStdString(ports.where);
     std::unique_ptr<HeadlessCommands> commands;
     std::unique_ptr<FrontPanel> panel;
     QuitOnTerminationSignals();

@@ -282,6 +282,27 @@ TEST_F(FlashCommandTest, MissingMidiServiceFailsTheCommand) {
     EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(FlashCommandTest, ServiceThatReachesNoPortSaysWhyOnceAndFails) {
+    const std::string why =
+        "No MIDI service could be reached: there is no ALSA sequencer, and no "
+        "JACK server is running.";
+    makeService = [&why](vx9kr::cli::DeviceStart) {
+        auto service = std::make_unique<vx9kr::test::ListedPortsService>(
+            std::vector<std::string>{}, std::vector<std::string>{});
+        service->SetProblem(why);
+        return vx9kr::midi::ServiceChoice{std::move(service), {}};
+    };
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"ports"},
+          std::vector<std::string>{"erase-ad", "--in", "x", "--out", "x"}}) {
+        out.str("");
+        err.str("");
+        EXPECT_EQ(Run(command), 1) << command.front();
+        EXPECT_EQ(err.str(), "vx9kr-flash: " + why + "\n") << command.front();
+        EXPECT_EQ(out.str(), "") << command.front();
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;

@@ -4,9 +4,12 @@
 #include "platform/VirtualClock.h"
 #include "platform/midi/LoopbackModel.h"
 #include "platform/midi/SimulatorService.h"
+#include "tests/support/ScriptedOutcomeService.h"
 
 using namespace std::chrono_literals;
+using vx9kr::midi::SendOutcome;
 using vx9kr::midi::SimulatorService;
+using vx9kr::test::ScriptedOutcomeService;
 
 namespace {
 
@@ -123,54 +126,44 @@ TEST_F(QuietLink, RefusedMessageFailsAtOnceAndGivesItsBufferBack) {
     EXPECT_EQ(link.HeldMessages(), 1u);
 }
 
-// One port each way: the output takes every message and never says it has gone; what the device
-// says is handed in by the test.
-class LostNoticeService final : public vx9kr::midi::MidiService {
-  public:
-    std::string Name() const override { return "lost notice"; }
-    std::vector<vx9kr::midi::PortInfo> Inputs() override { return {{0, "in", true}}; }
-    std::vector<vx9kr::midi::PortInfo> Outputs() override { return {{0, "out", true}}; }
-    vx9kr::midi::Opened<vx9kr::midi::MidiOutput> OpenOutput(int,
-                                                            vx9kr::midi::SentHandler) override {
-        return {std::make_unique<Output>(), {}};
-    }
-    vx9kr::midi::Opened<vx9kr::midi::MidiInput> OpenInput(
-        int, vx9kr::midi::ReceiveHandler onReceive) override {
-        receive_ = std::move(onReceive);
-        return {std::make_unique<Input>(), {}};
-    }
-    std::size_t MaxMessageSize() const override { return 65536; }
+class ScriptedLink : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(link.Open(0, 0)); }
 
-    void DeviceSays(const Bytes& message) { receive_({message, true}); }
-
-  private:
-    struct Output final : vx9kr::midi::MidiOutput {
-        std::string Send(std::span<const std::uint8_t>) override { return {}; }
-        void Reset() override {}
-        void Close() override {}
-    };
-    struct Input final : vx9kr::midi::MidiInput {
-        void Start() override {}
-        void Stop() override {}
-        void Reset() override {}
-        void Close() override {}
-    };
-    vx9kr::midi::ReceiveHandler receive_;
+    vx9kr::VirtualClock clock;
+    ScriptedOutcomeService service{clock};
+    CMainCpuLink link{service, clock};
+    Bytes reply = Bytes(512, 0xAA);
+    const Bytes request = Message(8, 0x02);
 };
 
-TEST(MainLinkSend, MessageWithoutASentNoticeFailsInBoundAndGivesItsBufferBack) {
-    vx9kr::VirtualClock clock;
-    LostNoticeService service;
-    CMainCpuLink link(service, clock);
-    ASSERT_TRUE(link.Open(0, 0));
-    Bytes reply(512, 0xAA);
-    const Bytes request = Message(8, 0x02);
+TEST_F(ScriptedLink, MessageWithoutASentNoticeFailsInBoundAndGivesItsBufferBack) {
+    service.SetScript({.holdNotice = true});
     EXPECT_FALSE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
     EXPECT_EQ(clock.Now(), std::chrono::milliseconds(CMainCpuLink::SEND_LIMIT_MS));
-    service.DeviceSays(Message(9, 0x33));
+    service.Say(Message(9, 0x33));
+    clock.SleepMs(1);
     EXPECT_EQ(reply, Bytes(512, 0xAA));
     EXPECT_EQ(link.HeldMessages(), 1u);
     EXPECT_FALSE(link.WaitReply(0));
+}
+
+TEST_F(ScriptedLink, MessageTheServiceCouldNotSendFailsAtOnce) {
+    service.SetScript({.outcome = SendOutcome::Failed});
+    EXPECT_FALSE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(clock.Now(), 0us);
+    // Nothing the device says later is written into the buffer given back.
+    service.Say(Message(9, 0x33));
+    clock.SleepMs(1);
+    EXPECT_EQ(reply, Bytes(512, 0xAA));
+}
+
+TEST_F(ScriptedLink, ReplyThatComesBeforeTheSentNoticeIsTheReply) {
+    service.SetScript({.reply = Message(9, 0x44), .replyFirst = true});
+    ASSERT_TRUE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_TRUE(link.WaitReply(5000));
+    EXPECT_EQ(clock.Now(), 0us);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 9), Message(9, 0x44));
 }
 
 TEST(MainLinkOpen, InputThatDoesNotExistFailsAndClosesTheOutputAgain) {

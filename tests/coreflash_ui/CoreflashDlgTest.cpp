@@ -67,6 +67,17 @@ class CoreflashDlgTest : public CoreflashFixture {
         QVERIFY(m_dialog->windowFlags() & Qt::WindowCloseButtonHint);
     }
 
+    void aServiceThatReachesNoPortSaysWhyInTheStatusLine() {
+        Listed({});
+        const std::string why =
+            "No MIDI service could be reached: there is no ALSA sequencer, "
+            "and no JACK server is running.";
+        ListedService().SetProblem(why);
+        Open();
+        QCOMPARE(Control<QComboBox>(IDC_IN_PORT)->count(), 0);
+        QCOMPARE(Status(), QString::fromStdString(why));
+    }
+
     void savedNamesAreFoundByTheirBeginning_data() {
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("selected");

@@ -20,15 +20,15 @@ trap cleanup EXIT
 cmake --install "$build" --prefix "$work/kit" >/dev/null
 kit=$work/kit
 
-# A JACK server of the test's own: real-time where that is granted, else with longer periods, so
-# that a loaded machine does not miss its cycles and drop MIDI.
+# A JACK server of the test's own, synchronous, so that an xrun cannot lose or repeat MIDI between
+# the kit and the device: real-time where that is granted, else with longer periods.
 export JACK_DEFAULT_SERVER="vx9kr-kit-$$"
-if ! jackd -R -P 70 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 & then :; fi
+if ! jackd -S -R -P 70 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 & then :; fi
 pids+=($!)
 for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 if ! jack_lsp >/dev/null 2>&1; then
   kill "${pids[-1]}" 2>/dev/null || true
-  jackd --no-realtime -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
+  jackd -S --no-realtime -d dummy -r 48000 -p 1024 >"$work/jackd.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 fi

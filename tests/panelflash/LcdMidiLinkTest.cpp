@@ -4,10 +4,13 @@
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "tests/panelflash/LcdEngineFixture.h"
+#include "tests/support/ScriptedOutcomeService.h"
 
 using namespace std::chrono_literals;
+using vx9kr::midi::SendOutcome;
 using vx9kr::midi::SimulatorService;
 using vx9kr::midi::WireSpeed;
+using vx9kr::test::ScriptedOutcomeService;
 
 namespace {
 
@@ -145,6 +148,51 @@ TEST(LinkOnACable, SendingWhileThePreviousMessageIsGoingOutIsRefused) {
     EXPECT_EQ(link.SendSysEx(block.data(), block.size()), 0);
     clock.SleepMs(2000);
     EXPECT_EQ(device->Requests().size(), 2u);
+}
+
+// A service that says how each message went, in either order with the reply, as a real one may.
+class ScriptedLinkTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(link.Open("Scripted", "Scripted"), 0); }
+
+    int Wait() {
+        Bytes buffer(4096);
+        std::size_t length = buffer.size();
+        return link.WaitReply(buffer.data(), &length, 20000);
+    }
+
+    vx9kr::VirtualClock clock;
+    ScriptedOutcomeService service{clock};
+    CLcdMidiLink link{service, clock};
+    const Bytes request = Message(8, 0x01);
+};
+
+TEST_F(ScriptedLinkTest, MessageTheServiceCouldNotSendEndsTheWaitAtOnceWith6) {
+    service.SetScript({.outcome = SendOutcome::Failed});
+    ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    EXPECT_EQ(Wait(), 6);
+    EXPECT_EQ(clock.Now(), 0us);
+    // The next message goes, and its reply is waited for again.
+    service.SetScript({.reply = Message(9, 0x02)});
+    ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    EXPECT_EQ(Wait(), 0);
+}
+
+TEST_F(ScriptedLinkTest, ReplyBeforeTheSentNoticeLetsTheNextMessageGo) {
+    service.SetScript({.reply = Message(9, 0x02), .replyFirst = true, .holdNotice = true});
+    ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    ASSERT_EQ(Wait(), 0);
+    // The first message's notice is still to come, but its reply says it has gone.
+    service.SetScript({.holdNotice = true});
+    ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    // That late notice is the first message's, not the second's: the second is still going out.
+    service.ReleaseNotice();
+    clock.SleepMs(1);
+    EXPECT_EQ(link.SendSysEx(request.data(), request.size()), 7);
+    service.ReleaseNotice();
+    clock.SleepMs(1);
+    EXPECT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    EXPECT_EQ(service.MessagesSent(), 3u);
 }
 
 }  // namespace

@@ -191,6 +191,21 @@ class PanelflashDlgTest : public PanelflashFixture {
         QVERIFY(Control<QPushButton>(IDOK_START)->isEnabled());
     }
 
+    void aServiceThatReachesNoPortSaysWhyInTheStatusLine() {
+        auto service = std::make_unique<vx9kr::test::ListedPortsService>(
+            std::vector<std::string>{}, std::vector<std::string>{});
+        const std::string why =
+            "No MIDI service could be reached: there is no ALSA sequencer, "
+            "and no JACK server is running.";
+        service->SetProblem(why);
+        m_service = std::move(service);
+        Open();
+        QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString::fromStdString(why));
+        QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
+        QCOMPARE(Control<QPlainTextEdit>(IDC_LOG)->toPlainText(),
+                 QString::fromStdString(why + "\n"));
+    }
+
     void logIsTrimmedByWholeLinesFromTheTop() {
         Open();
         const QString line(100, 'x');

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace vx9kr::test {
@@ -24,13 +25,15 @@ bool OnPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
-// Real-time scheduling where it is granted, with short periods; otherwise longer periods, since a
-// server without real-time scheduling and with short periods misses cycles on a loaded machine
-// and drops MIDI events.
-const char* const kRealtime[] = {"jackd", "-R",    "-P", "70",  "-d",   "dummy",
-                                 "-r",    "48000", "-p", "256", nullptr};
-const char* const kOrdinary[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "48000",
-                                 "-p",    "1024",          nullptr};
+// Synchronous mode (-S): in its default mode a server lets a client that is late from one cycle
+// run alongside the next, and MIDI between two programs that answer each other (the kit and a
+// device on the same server) is then lost or repeated at an xrun. Real-time scheduling where it
+// is granted, with short periods; otherwise longer periods, since a server without real-time
+// scheduling and with short periods misses cycles on a loaded machine.
+const char* const kRealtime[] = {"jackd", "-S", "-R",    "-P", "70",  "-d",
+                                 "dummy", "-r", "48000", "-p", "256", nullptr};
+const char* const kOrdinary[] = {"jackd", "-S", "--no-realtime", "-d",   "dummy", "-r",
+                                 "48000", "-p", "1024",          nullptr};
 
 }  // namespace
 
@@ -40,21 +43,25 @@ JackServer::JackServer() {
         problem_ = "jackd is not installed";
         return;
     }
-    if (ServerAnswers()) {
-        howStarted_ = "a server was already running";
-        return;
-    }
+    static int made = 0;
+    const std::string name =
+        "vx9kr-test-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+    setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     if (Start(kRealtime)) {
-        howStarted_ = "started: jackd -R -P 70 -d dummy -r 48000 -p 256";
+        howStarted_ = "started: jackd -S -R -P 70 -d dummy -r 48000 -p 256";
     } else if (Start(kOrdinary)) {
-        howStarted_ = "started: jackd --no-realtime -d dummy -r 48000 -p 1024";
+        howStarted_ = "started: jackd -S --no-realtime -d dummy -r 48000 -p 1024";
     } else {
         problem_ = "jackd would not start";
     }
 }
 
 JackServer::~JackServer() {
-    Stop();
+    Stop(SIGTERM);
+}
+
+void JackServer::Kill() {
+    Stop(SIGKILL);
 }
 
 bool JackServer::Start(const char* const* arguments) {
@@ -82,14 +89,14 @@ bool JackServer::Start(const char* const* arguments) {
             return true;
         std::this_thread::sleep_for(50ms);
     }
-    Stop();
+    Stop(SIGTERM);
     return false;
 }
 
-void JackServer::Stop() {
+void JackServer::Stop(int signal) {
     if (server_ <= 0)
         return;
-    kill(server_, SIGTERM);
+    kill(server_, signal);
     int status = 0;
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
     while (waitpid(server_, &status, WNOHANG) == 0) {

@@ -26,6 +26,10 @@ class ListedPortsService final : public midi::MidiService {
         return {nullptr, InUse(inputs_, number)};
     }
     std::size_t MaxMessageSize() const override { return 65536; }
+    std::string Problem() const override { return problem_; }
+
+    // Makes the service one that reaches no port, for this reason.
+    void SetProblem(std::string problem) { problem_ = std::move(problem); }
 
     // The device numbers that the host tried to open, in order.
     const std::vector<int>& OpenedOutputs() const { return openedOutputs_; }
@@ -49,6 +53,7 @@ class ListedPortsService final : public midi::MidiService {
     std::vector<midi::PortInfo> outputs_;
     std::vector<int> openedOutputs_;
     std::vector<int> openedInputs_;
+    std::string problem_;
 };
 
 }  // namespace vx9kr::test

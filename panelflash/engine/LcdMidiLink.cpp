@@ -121,12 +121,14 @@ std::size_t CLcdMidiLink::DroppedReplies() const {
 }
 
 void CLcdMidiLink::OnSent(SendOutcome outcome) {
+    // Counted before the wait is woken: a caller that wakes for a failure sends the next message
+    // at once, and must find this one done.
+    ++m_nSendsNoticed;
     // A message the service could not send gets no reply: the wait for it ends at once.
     if (outcome == SendOutcome::Failed) {
         m_bSendFailed = true;
         m_evReply.Set();
     }
-    ++m_nSendsNoticed;
 }
 
 void CLcdMidiLink::OnReceived(const ReceivedBuffer& buffer) {
@@ -230,6 +232,12 @@ int CLcdMidiLink::WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nT
     }
     const bool bArrived = m_evReply.WaitMs(nTimeoutMs);
     if (m_bSendFailed) {
+        // The failure woke this wait; it must not wake the next one as if a reply had come.
+        {
+            std::lock_guard lock(m_lock);
+            if (m_nReadPos == m_nWritePos)
+                m_evReply.Reset();
+        }
         *pnLength = 0;
         return m_nLastError = LCD_LINK_SEND_REFUSED;
     }

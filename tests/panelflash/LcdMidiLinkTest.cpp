@@ -155,10 +155,13 @@ class ScriptedLinkTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(link.Open("Scripted", "Scripted"), 0); }
 
-    int Wait() {
+    int Wait(std::size_t* delivered = nullptr) {
         Bytes buffer(4096);
         std::size_t length = buffer.size();
-        return link.WaitReply(buffer.data(), &length, 20000);
+        const int result = link.WaitReply(buffer.data(), &length, 20000);
+        if (delivered)
+            *delivered = length;
+        return result;
     }
 
     vx9kr::VirtualClock clock;
@@ -172,10 +175,16 @@ TEST_F(ScriptedLinkTest, MessageTheServiceCouldNotSendEndsTheWaitAtOnceWith6) {
     ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
     EXPECT_EQ(Wait(), 6);
     EXPECT_EQ(clock.Now(), 0us);
-    // The next message goes, and its reply is waited for again.
+    // The next message goes at once, and its reply is waited for again.
     service.SetScript({.reply = Message(9, 0x02)});
     ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
-    EXPECT_EQ(Wait(), 0);
+    std::size_t delivered = 0;
+    EXPECT_EQ(Wait(&delivered), 0);
+    EXPECT_EQ(delivered, 9u);
+    // The failure woke one wait only: a message without an answer times out.
+    service.SetScript({});
+    ASSERT_EQ(link.SendSysEx(request.data(), request.size()), 0);
+    EXPECT_EQ(Wait(), 10);
 }
 
 TEST_F(ScriptedLinkTest, ReplyBeforeTheSentNoticeLetsTheNextMessageGo) {

@@ -19,9 +19,9 @@ class ScriptedOutcomeService final : public midi::MidiService {
   public:
     struct Script {
         midi::SendOutcome outcome = midi::SendOutcome::Sent;
-        std::vector<std::uint8_t> reply;  // empty: no answer
-        bool replyFirst = false;          // the answer reaches the host before the notice
-        bool holdNotice = false;          // the notice waits for ReleaseNotice
+        std::vector<std::uint8_t> reply{};  // empty: no answer
+        bool replyFirst = false;            // the answer reaches the host before the notice
+        bool holdNotice = false;            // the notice waits for ReleaseNotice
     };
 
     explicit ScriptedOutcomeService(Clock& clock) : clock_(clock), work_(clock) {

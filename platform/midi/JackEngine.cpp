@@ -75,7 +75,12 @@ int JackMidiService::Engine::OnProcess(jack_nframes_t frames, void* self) {
     auto* engine = static_cast<Engine*>(self);
     bool news = false;
     for (std::atomic<JackSlot*>& entry : engine->slots_) {
-        if (JackSlot* slot = entry.load(std::memory_order_acquire))
+        JackSlot* slot = entry.load(std::memory_order_acquire);
+        if (!slot)
+            continue;
+        if (slot->closing.load(std::memory_order_acquire))
+            slot->Quiet(frames);
+        else
             news = slot->Process(frames) || news;
     }
     engine->cycles_.fetch_add(1, std::memory_order_release);
@@ -111,6 +116,9 @@ bool JackMidiService::Engine::Add(JackSlot* slot) {
 }
 
 void JackMidiService::Engine::Remove(JackSlot* slot) {
+    // Quieted for a whole cycle first, so that nothing written before stays in its buffer.
+    slot->closing.store(true, std::memory_order_release);
+    WaitForACycle();
     for (std::atomic<JackSlot*>& entry : slots_) {
         JackSlot* present = slot;
         entry.compare_exchange_strong(present, nullptr);

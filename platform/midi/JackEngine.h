@@ -5,9 +5,9 @@
 #include <jack/ringbuffer.h>
 
 #include <array>
-#include <map>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <semaphore>
 #include <string>
@@ -29,11 +29,16 @@ class JackSlot {
     virtual ~JackSlot() = default;
     // On the process thread, once a cycle. True when the service's thread has something to do.
     virtual bool Process(jack_nframes_t frames) = 0;
+    // On the process thread, once a cycle while the port is being taken away: an output's buffer
+    // keeps what was last written into it, and the server hands that on again each cycle until
+    // the port is gone, unless it is emptied.
+    virtual void Quiet(jack_nframes_t) {}
     // On the service's thread: hands on what the process thread left, and gives up on what waited
     // too long. Returns the next moment it has to look again (max(): none).
     virtual SteadyTime Serve(SteadyTime now, bool serverAlive) = 0;
 
     jack_port_t* port = nullptr;
+    std::atomic<bool> closing{false};
 };
 
 // The program's client on the server: its process thread, the service's thread, and the slots

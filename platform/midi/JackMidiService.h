@@ -47,8 +47,7 @@ class JackMidiService final : public MidiService {
         std::unique_ptr<MidiOutput> output;
     };
     VirtualPorts OpenVirtualPorts(const std::string& inputName, const std::string& outputName,
-                                  ReceiveHandler onReceive, SentHandler onSent,
-                                  std::string& error);
+                                  ReceiveHandler onReceive, SentHandler onSent, std::string& error);
 
     // False once the server has gone or has thrown the program out.
     bool Alive() const;

@@ -69,9 +69,9 @@ class JackOutput final : public MidiOutput, private JackSlot {
             return "The MIDI output's buffer is full.";
         }
         ++nextSequence_;
-        pending_.push_back({sequence, std::chrono::steady_clock::now() +
-                                          std::chrono::milliseconds(
-                                              JackMidiService::kSendLimitMs)});
+        pending_.push_back(
+            {sequence, std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(JackMidiService::kSendLimitMs)});
         engine_->Wake();
         return {};
     }
@@ -141,6 +141,10 @@ class JackOutput final : public MidiOutput, private JackSlot {
         return news;
     }
 
+    void Quiet(jack_nframes_t frames) override {
+        jack_midi_clear_buffer(jack_port_get_buffer(port, frames));
+    }
+
     bool Tell(const Outcome& outcome) {
         if (jack_ringbuffer_write_space(outcomes_) < sizeof outcome)
             return false;
@@ -204,7 +208,8 @@ class JackOutput final : public MidiOutput, private JackSlot {
 class JackInput final : public MidiInput, private JackSlot {
   public:
     JackInput(std::shared_ptr<JackMidiService::Engine> engine, ReceiveHandler handler)
-        : engine_(std::move(engine)), ring_(jack_ringbuffer_create(kRingBytes)),
+        : engine_(std::move(engine)),
+          ring_(jack_ringbuffer_create(kRingBytes)),
           gate_(std::move(handler)) {}
     ~JackInput() override {
         Close();

@@ -75,6 +75,8 @@ struct MainCpuBehaviour {
     // Replies that carry kMainOversizedPadding bytes more before their F7, longer than any reply
     // buffer the host has.
     std::set<std::size_t> oversizedReplies;
+    // Replies whose command byte (6) arrives XOR 01, as a damaged cable delivers them.
+    std::set<std::size_t> corruptReplies;
 };
 
 inline constexpr std::size_t kMainOversizedPadding = 600;

@@ -97,6 +97,8 @@ Outgoing MainCpuModel::Reply(std::size_t ordinal, MainCpuAnswer answer) const {
     Outgoing reply{std::move(answer.bytes)};
     if (behaviour_.oversizedReplies.count(ordinal))
         reply.bytes.insert(reply.bytes.end() - 1, kMainOversizedPadding, 'X');
+    if (behaviour_.corruptReplies.count(ordinal) && reply.bytes.size() > 6)
+        reply.bytes[6] ^= 0x01;
     if (behaviour_.cutShortReplies.count(ordinal)) {
         reply.bytes.resize(kCutShortLength);
         reply.complete = false;

@@ -21,8 +21,9 @@ cmake --install "$build" --prefix "$work/kit" >/dev/null
 kit=$work/kit
 
 # A JACK server of the test's own, synchronous, so that an xrun cannot lose or repeat MIDI between
-# the kit and the device: real-time where that is granted, else with longer periods.
-export JACK_DEFAULT_SERVER="vx9kr-kit-$$"
+# the kit and the device: real-time where that is granted, else with longer periods. Always the same
+# name: JACK frees the entry of a server that was killed only when one of the same name starts.
+export JACK_DEFAULT_SERVER="vx9kr-kit"
 if ! jackd -S -R -P 70 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 & then :; fi
 pids+=($!)
 for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done

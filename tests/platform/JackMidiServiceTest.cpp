@@ -119,8 +119,8 @@ class JackMidiServiceTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!server_.Problem().empty()) {
-            // CI installs jackd, so there the tests must run.
-            if (std::getenv("CI") && !server_.Installed())
+            // CI installs jackd, so there the tests must run; where jackd is, it must start.
+            if (std::getenv("CI") || server_.Installed())
                 FAIL() << server_.Problem();
             GTEST_SKIP() << server_.Problem();
         }
@@ -207,6 +207,26 @@ TEST_F(JackMidiServiceTest, FirstMessageRightAfterOpeningArrives) {
         ASSERT_EQ(output.port->Send(SysEx(9, static_cast<std::uint8_t>(round))), "");
         ASSERT_EQ(heard.Messages(1, 5s).size(), 1u) << "round " << round;
     }
+}
+
+TEST_F(JackMidiServiceTest, MessageSentRightBeforeClosingArrivesOnce) {
+    Heard heard;
+    OpenToEcho(heard);
+    const int out = FindPort(service_->Outputs(), "vx9kr-echo:in");
+    // A loader that fails on an answer closes its output within the cycle that carried its last
+    // request; the server must not hand that request on again while the port goes.
+    for (int round = 0; round < 10; ++round) {
+        Heard outcomes;
+        auto output = service_->OpenOutput(out, [&outcomes](SendOutcome o) { outcomes.Add(o); });
+        ASSERT_TRUE(output.port) << output.error;
+        ASSERT_EQ(output.port->Send(SysEx(9, static_cast<std::uint8_t>(round))), "");
+        ASSERT_EQ(outcomes.Outcome(0, 5s), SendOutcome::Sent);
+        output.port->Close();
+        ASSERT_EQ(heard.Messages(round + 1).size(), round + 1u);
+    }
+    // Twenty cycles more, for any repeat to show.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(heard.Messages(0).size(), 10u);
 }
 
 TEST_F(JackMidiServiceTest, RefusesMessagesLongerThanTheServerCarries) {

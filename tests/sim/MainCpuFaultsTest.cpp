@@ -125,10 +125,11 @@ TEST(MainCpuFaults, SendsUnaskedMessagesAroundTheReply) {
               (std::vector<Bytes>{ModelNameReply("VX9KR"), ModelNameReply("VX9KR")}));
 }
 
-TEST(MainCpuFaults, CutsShortAndOverfillsTheChosenReplies) {
+TEST(MainCpuFaults, CutsShortOverfillsAndDamagesTheChosenReplies) {
     MainCpuBehaviour behaviour;
     behaviour.cutShortReplies = {1, 3};
     behaviour.oversizedReplies = {0, 2};
+    behaviour.corruptReplies = {4};
     behaviour.slowReplies = {{1, 9s}};
     MainCpuModel device(behaviour);
     const std::vector<SentMessage> name = AskTimed(device, GetModelName());
@@ -144,6 +145,9 @@ TEST(MainCpuFaults, CutsShortAndOverfillsTheChosenReplies) {
     EXPECT_EQ(AskOne(device, SetRange(0, 4)), oversized);
     EXPECT_EQ(AskTimed(device, Verify(0, 4, 0x3FC)),
               (std::vector<SentMessage>{{{0xF0, 0x43, 0x50, 0x03, 0x00, 0x04, 0x42}, false}}));
+    Bytes damaged = Final(0x01, 0x01, 1);
+    damaged[6] ^= 0x01;
+    EXPECT_EQ(AskOne(device, SelectDevice(0x12)), damaged);
 }
 
 }  // namespace

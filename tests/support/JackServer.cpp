@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +39,42 @@ const char* const kRealtime[] = {"jackd", "-S", "-R",    "-P", "70",  "-d",
 const char* const kOrdinary[] = {"jackd", "-S", "--no-realtime", "-d",   "dummy", "-r",
                                  "48000", "-p", "1024",          nullptr};
 
+// JACK keeps a table of eight servers in shared memory, and frees the entry of a server that
+// died without ending cleanly only when a server of the same name starts. Tests kill servers on
+// purpose, so a new name for every server would fill the table for good; the names come from a
+// small pool instead, each held through a lock file for as long as its server runs.
+constexpr int kNames = 4;
+
+int ClaimName(std::string& name) {
+    const auto giveUp = std::chrono::steady_clock::now() + 120s;
+    for (;;) {
+        for (int slot = 0; slot < kNames; ++slot) {
+            const std::string lock = "/tmp/vx9kr-jack-test-" + std::to_string(slot) + ".lock";
+            const int fd = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+            if (fd < 0)
+                continue;
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                name = "vx9kr-test-" + std::to_string(slot);
+                return fd;
+            }
+            ::close(fd);
+        }
+        if (std::chrono::steady_clock::now() > giveUp)
+            return -1;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+std::string LastLines(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    if (all.size() > 400)
+        all = all.substr(all.size() - 400);
+    return all;
+}
+
 }  // namespace
 
 JackServer::JackServer() {
@@ -43,21 +83,28 @@ JackServer::JackServer() {
         problem_ = "jackd is not installed";
         return;
     }
-    static int made = 0;
-    const std::string name =
-        "vx9kr-test-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+    std::string name;
+    nameLock_ = ClaimName(name);
+    if (nameLock_ < 0) {
+        problem_ = "every server name of the tests stayed in use";
+        return;
+    }
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+    log_ = "/tmp/vx9kr-jack-test-" + std::to_string(getpid()) + ".log";
     if (Start(kRealtime)) {
         howStarted_ = "started: jackd -S -R -P 70 -d dummy -r 48000 -p 256";
     } else if (Start(kOrdinary)) {
         howStarted_ = "started: jackd -S --no-realtime -d dummy -r 48000 -p 1024";
     } else {
-        problem_ = "jackd would not start";
+        problem_ = "jackd would not start:\n" + LastLines(log_);
     }
 }
 
 JackServer::~JackServer() {
     Stop(SIGTERM);
+    std::remove(log_.c_str());
+    if (nameLock_ >= 0)
+        ::close(nameLock_);
 }
 
 void JackServer::Kill() {
@@ -69,10 +116,10 @@ bool JackServer::Start(const char* const* arguments) {
     if (server_ < 0)
         return false;
     if (server_ == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
+        const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
         }
         execvp(arguments[0], const_cast<char* const*>(arguments));
         _exit(127);

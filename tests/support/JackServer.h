@@ -6,9 +6,9 @@
 
 namespace vx9kr::test {
 
-// A JACK server of the test's own with the dummy driver, named after the test process and made
-// the process's default (JACK_DEFAULT_SERVER), so that tests running side by side never share
-// one, and the programs the test starts reach it too. Stopped again on destruction.
+// A JACK server of the test's own with the dummy driver, under a name no other test holds at
+// the time, made the process's default (JACK_DEFAULT_SERVER) so that the programs the test
+// starts reach it too: tests running side by side never share one. Stopped on destruction.
 class JackServer {
   public:
     JackServer();
@@ -16,7 +16,8 @@ class JackServer {
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    // Empty when the server is ready; else why not (no jackd installed, or it would not start).
+    // Empty when the server is ready; else why not (no jackd installed, or what jackd said when
+    // it would not start).
     const std::string& Problem() const { return problem_; }
     bool Installed() const { return installed_; }
     const std::string& HowStarted() const { return howStarted_; }
@@ -29,6 +30,8 @@ class JackServer {
     void Stop(int signal);
 
     pid_t server_ = -1;
+    int nameLock_ = -1;
+    std::string log_;
     bool installed_ = false;
     std::string problem_;
     std::string howStarted_;

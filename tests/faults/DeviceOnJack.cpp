@@ -1,0 +1,99 @@
+#include "tests/faults/DeviceOnJack.h"
+
+namespace vx9kr::test {
+
+DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
+                           OnArrival onArrival, OnAnswer onAnswer)
+    : onArrival_(std::move(onArrival)), onAnswer_(std::move(onAnswer)) {
+    service_ = midi::JackMidiService::Create("VX9KR", problem_);
+    if (!service_)
+        return;
+    device_ = std::make_unique<sim::VirtualVx9kr>(
+        clock_, std::move(setup), sim::FreshDeviceState(),
+        [this](std::vector<std::uint8_t> answer) { Answer(answer); });
+    auto ports = service_->OpenVirtualPorts(
+        "MIDI IN", "MIDI OUT",
+        [this](const midi::ReceivedBuffer& buffer) {
+            if (!buffer.complete)
+                return;
+            std::size_t ordinal = 0;
+            {
+                std::lock_guard lock(mutex_);
+                ordinal = arrivals_.size();
+                arrivals_.push_back(std::chrono::steady_clock::now());
+            }
+            if (!onArrival_ || onArrival_(ordinal))
+                device_->FromHost(buffer.bytes);
+        },
+        [](midi::SendOutcome) {}, problem_);
+    if (!ports.input || !ports.output)
+        return;
+    ports.input->Start();
+    {
+        std::lock_guard lock(mutex_);
+        ports_ = std::move(ports);
+    }
+    device_->SetPower(power, problem_);
+}
+
+void DeviceOnJack::Answer(const std::vector<std::uint8_t>& answer) {
+    std::size_t ordinal = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ordinal = answers_++;
+    }
+    // Before the answer goes, so that what the test does to the ports is done before the
+    // computer can act on the answer.
+    if (onAnswer_)
+        onAnswer_(ordinal);
+    // After ClosePorts answers go nowhere.
+    std::lock_guard lock(mutex_);
+    if (ports_.output)
+        ports_.output->Send(answer);
+}
+
+DeviceOnJack::~DeviceOnJack() {
+    ClosePorts();
+    device_.reset();
+}
+
+void DeviceOnJack::CloseInput() {
+    std::unique_ptr<midi::MidiInput> input;
+    {
+        std::lock_guard lock(mutex_);
+        input = std::move(ports_.input);
+    }
+    if (input)
+        input->Close();
+}
+
+void DeviceOnJack::ClosePorts() {
+    midi::JackMidiService::VirtualPorts ports;
+    {
+        std::lock_guard lock(mutex_);
+        ports = std::move(ports_);
+        ports_ = {};
+    }
+    if (ports.input)
+        ports.input->Close();
+    if (ports.output)
+        ports.output->Close();
+}
+
+std::vector<SteadyTime> DeviceOnJack::Arrivals() const {
+    std::lock_guard lock(mutex_);
+    return arrivals_;
+}
+
+std::vector<std::string> DeviceOnJack::OtherPorts() const {
+    std::vector<std::string> names;
+    if (!service_)
+        return names;
+    for (const auto& ports : {service_->Inputs(), service_->Outputs()}) {
+        for (const midi::PortInfo& port : ports)
+            names.push_back(port.name);
+    }
+    return names;
+}
+
+}  // namespace vx9kr::test

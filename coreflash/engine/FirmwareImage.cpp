@@ -65,28 +65,27 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
         reporter.SetStatusText(kFormatError);
         return false;
     }
+    // The pages are taken from the file's bytes as read: nothing writes them, so a working copy
+    // of them would only hold the file's size once more while the run lasts.
     try {
-        m_abWork.assign(m_abFile.size(), 0);
-        m_abImage.assign(m_nImageSize, 0);
+        m_abImage.assign(m_nImageSize, 0xFF);
     } catch (const std::bad_alloc&) {
         reporter.SetStatusText(kNoMemoryForImage);
         return false;
     }
-    std::fill(m_abImage.begin(), m_abImage.end(), 0xFF);
-    std::copy(m_abFile.begin(), m_abFile.end(), m_abWork.begin());
 
     const std::size_t nPages = m_nImageSize / PAGE_SIZE;
-    const std::size_t nChecksums = m_abWork.size() - nPages;
+    const std::size_t nChecksums = m_abFile.size() - nPages;
     std::size_t nCursor = HEADER_SIZE + nPages;
     for (std::size_t i = 0; i < nPages; ++i) {
-        if (m_abWork[HEADER_SIZE + i] == 0)
+        if (m_abFile[HEADER_SIZE + i] == 0)
             continue;
-        const auto page = m_abWork.begin() + static_cast<std::ptrdiff_t>(nCursor);
+        const auto page = m_abFile.cbegin() + static_cast<std::ptrdiff_t>(nCursor);
         std::copy(page, page + PAGE_SIZE,
                   m_abImage.begin() + static_cast<std::ptrdiff_t>(i * PAGE_SIZE));
         nCursor += PAGE_SIZE;
         const auto nSum = static_cast<std::uint8_t>(std::accumulate(page, page + PAGE_SIZE, 0u));
-        if (static_cast<std::uint8_t>(~nSum) != m_abWork[nChecksums + i]) {
+        if (static_cast<std::uint8_t>(~nSum) != m_abFile[nChecksums + i]) {
             reporter.SetStatusText(kFormatError);
             return false;
         }
@@ -147,7 +146,6 @@ std::uint16_t CFirmwareImage::RegionSum(std::uint32_t nAddress, std::uint32_t nS
 
 void CFirmwareImage::Release() {
     m_abFile = {};
-    m_abWork = {};
     m_abImage = {};
     m_nPresentPages = 0;
 }

@@ -47,7 +47,6 @@ class CFirmwareImage {
     bool CheckLayout();
 
     std::vector<std::uint8_t> m_abFile;
-    std::vector<std::uint8_t> m_abWork;
     std::vector<std::uint8_t> m_abImage;
     std::string m_strModelName;
     std::string m_strVersion;

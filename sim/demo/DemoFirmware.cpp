@@ -25,16 +25,6 @@ constexpr DemoFile kLcdFiles[] = {
 constexpr std::size_t kHeaderSize = 128;
 constexpr std::uint32_t kPageSize = 4096;
 
-Bytes Contents(std::size_t size, std::uint32_t seed) {
-    Bytes bytes(size);
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (std::uint8_t& b : bytes) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
 // Each version's bytes start from a seed of their own.
 std::uint32_t VersionSeed(std::string_view version) {
     std::uint32_t seed = 0;
@@ -65,6 +55,16 @@ std::uint32_t PageSeed(std::string_view text, std::uint32_t page) {
 
 }  // namespace
 
+Bytes DemoBytes(std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::uint8_t& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
 std::map<std::string, Bytes> DemoLcdFiles(std::string_view digits) {
     std::map<std::string, Bytes> files;
     // The first demonstration's files came from seeds 1 to 5; other versions keep to that rule.
@@ -73,7 +73,7 @@ std::map<std::string, Bytes> DemoLcdFiles(std::string_view digits) {
         const std::string name = file.versioned
                                      ? std::string(file.stem) + std::string(digits) + file.suffix
                                      : std::string(file.stem);
-        Bytes bytes = Contents(file.size, seed++);
+        Bytes bytes = DemoBytes(file.size, seed++);
         // The AD firmware carries its maker's old signature, which the update replaces.
         if (name.ends_with(".pgm"))
             std::copy_n("TB3K", 4, bytes.begin());
@@ -86,7 +86,7 @@ Bytes DemoMainImage(std::string_view text) {
     Bytes image(kDemoImageSize, 0xFF);
     for (std::uint32_t page = 0; page < kDemoImageSize / kPageSize; ++page) {
         if (PagePresent(page)) {
-            const Bytes bytes = Contents(kPageSize, PageSeed(text, page));
+            const Bytes bytes = DemoBytes(kPageSize, PageSeed(text, page));
             std::copy(bytes.begin(), bytes.end(), image.begin() + page * kPageSize);
         }
     }

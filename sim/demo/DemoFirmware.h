@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kDemoBlockSize = 0x10000;
 inline constexpr std::uint32_t kDemoRegion1Address = 0, kDemoRegion1Size = 0x40000;
 inline constexpr std::uint32_t kDemoRegion2Address = 0x40000, kDemoRegion2Size = 0x30000;
 
+// `size` bytes that look like firmware: a sequence that differs from seed to seed.
+Bytes DemoBytes(std::size_t size, std::uint32_t seed);
+
 // The five files of an LCD update for firmware version `digits` ("0200" is 2.00), by name.
 std::map<std::string, Bytes> DemoLcdFiles(std::string_view digits);
 

@@ -129,10 +129,16 @@ void ChildProcess::AwaitEnd() {
     if (ended == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         cpuTime_ = Duration(usage.ru_utime) + Duration(usage.ru_stime);
+        peakResidentKb_ = static_cast<std::size_t>(usage.ru_maxrss);
     } else {
         status_ = -1;
     }
     ended_.notify_all();
+}
+
+std::size_t ChildProcess::PeakResidentKb() const {
+    std::lock_guard lock(mutex_);
+    return peakResidentKb_;
 }
 
 bool ChildProcess::WaitForEnd(std::chrono::milliseconds limit) {

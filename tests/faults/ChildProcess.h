@@ -42,6 +42,8 @@ class ChildProcess {
     SteadyTime EndTime() const;
     // The CPU time it has taken so far, or in all once it has ended.
     std::chrono::microseconds CpuTime() const;
+    // Once it has ended: the most memory it held at once, in KiB.
+    std::size_t PeakResidentKb() const;
 
     std::vector<Line> Lines() const;
     // When the first line holding `text` came.
@@ -63,6 +65,7 @@ class ChildProcess {
     int status_ = 0;
     SteadyTime endTime_{};
     std::chrono::microseconds cpuTime_{0};
+    std::size_t peakResidentKb_ = 0;
 };
 
 }  // namespace vx9kr::test

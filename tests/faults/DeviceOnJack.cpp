@@ -16,11 +16,12 @@ DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
         [this](const midi::ReceivedBuffer& buffer) {
             if (!buffer.complete)
                 return;
+            const SteadyTime now = std::chrono::steady_clock::now();
             std::size_t ordinal = 0;
             {
                 std::lock_guard lock(mutex_);
                 ordinal = arrivals_.size();
-                arrivals_.push_back(std::chrono::steady_clock::now());
+                arrivals_.push_back(now);
             }
             if (!onArrival_ || onArrival_(ordinal))
                 device_->FromHost(buffer.bytes);

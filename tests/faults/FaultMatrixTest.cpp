@@ -16,7 +16,7 @@
 #include "sim/demo/DemoFirmware.h"
 #include "tests/faults/ChildProcess.h"
 #include "tests/faults/DeviceOnJack.h"
-#include "tests/support/JackServer.h"
+#include "tests/support/RequireJackServer.h"
 #include "tests/support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -201,12 +201,9 @@ std::vector<Row> Rows() {
 class FaultMatrix : public testing::TestWithParam<Row> {
   protected:
     void SetUp() override {
-        if (!server_.Problem().empty()) {
-            // CI installs jackd, so there the tests must run; where jackd is, it must start.
-            if (std::getenv("CI") || server_.Installed())
-                FAIL() << server_.Problem();
-            GTEST_SKIP() << server_.Problem();
-        }
+        RequireJackServer(server_);
+        if (IsSkipped() || HasFailure())
+            return;
         for (const auto& [name, bytes] : sim::DemoLcdFiles("0200"))
             Write(folder_.Path() / "LCD" / name, bytes);
         Write(folder_.Path() / "Main" / "vx9kr_v120.pgm", sim::DemoMainImageFile("V1.20"));
@@ -411,14 +408,17 @@ TEST_P(FaultMatrix, EndsAsTheOperatorIsToldWithinItsBound) {
         << "CPU " << cpuAfterFault.count() << " us in "
         << std::chrono::duration_cast<milliseconds>(afterFault).count() << " ms";
 
-    // A run that fails sends nothing after its failure; one that waits out its limit sends
-    // nothing while it waits.
+    // A run that waits out its limit sends nothing while it waits. One that fails at once sends
+    // nothing after its failure; only the request whose answer failed may still be on its way
+    // (a wrong answer that was there already fails it before the server has carried it).
     if (row.outcome == Outcome::FailsAtOnce || row.outcome == Outcome::WaitsLimit) {
         const std::optional<SteadyTime> failed = loader->TimeOf(row.sees);
         ASSERT_TRUE(failed);
         const SteadyTime quietFrom = row.outcome == Outcome::WaitsLimit ? fault : *failed;
-        for (const SteadyTime arrival : theDevice.Arrivals())
-            EXPECT_LE(arrival, quietFrom);
+        const auto arrivals = theDevice.Arrivals();
+        const auto late = std::count_if(arrivals.begin(), arrivals.end(),
+                                        [&](SteadyTime arrival) { return arrival > quietFrom; });
+        EXPECT_LE(late, row.outcome == Outcome::FailsAtOnce ? 1 : 0);
     }
 
     // Its ports are gone from the server (of which the killed rows have none).

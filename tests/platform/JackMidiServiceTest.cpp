@@ -13,11 +13,12 @@
 #include "platform/SystemClock.h"
 #include "platform/midi/JackMidiService.h"
 #include "platform/midi/MidiServiceFactory.h"
-#include "tests/support/JackServer.h"
+#include "tests/support/RequireJackServer.h"
 
 using namespace std::chrono_literals;
 using namespace vx9kr::midi;
 using vx9kr::test::JackServer;
+using vx9kr::test::RequireJackServer;
 
 namespace {
 
@@ -118,12 +119,9 @@ class Echo {
 class JackMidiServiceTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (!server_.Problem().empty()) {
-            // CI installs jackd, so there the tests must run; where jackd is, it must start.
-            if (std::getenv("CI") || server_.Installed())
-                FAIL() << server_.Problem();
-            GTEST_SKIP() << server_.Problem();
-        }
+        RequireJackServer(server_);
+        if (IsSkipped() || HasFailure())
+            return;
         std::string error;
         echo_.emplace(error);
         ASSERT_TRUE(echo_->Ready()) << error;

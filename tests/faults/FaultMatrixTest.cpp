@@ -47,7 +47,7 @@ enum class Outcome {
     Completes,    // the run ends well: the fault is one the engine rides out
     FailsAtOnce,  // the run fails well inside the step's limit
     WaitsLimit,   // the run fails when the step's limit is up
-    Endless,      // the spec keeps polling; the operator's way out (Ctrl-C) ends it
+    Endless,      // the protocol keeps polling; the operator's way out (Ctrl-C) ends it
 };
 
 struct Row {

@@ -3,6 +3,7 @@
 #include <iostream>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -21,9 +22,23 @@ bool StandardOutputIsTerminal() {
 #endif
 }
 
+#ifdef _WIN32
+// Ctrl-C and Ctrl-Break end the program at once with the status a shell gives a program ended by
+// SIGINT, as elsewhere; Windows' own handler would end it with STATUS_CONTROL_C_EXIT instead.
+BOOL WINAPI EndOnInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    TerminateProcess(GetCurrentProcess(), 130);
+    return TRUE;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
+#endif
     vx9kr::SystemClock clock;
     auto openService = [&clock](vx9kr::cli::DeviceStart start) {
         return vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,

@@ -43,21 +43,35 @@ if(UNIX AND NOT APPLE)
   add_subdirectory(packaging)
 endif()
 
-# The Windows and macOS packages cannot be made or tried on the Linux machines that build the
-# kit today; they are written from CPack's documentation and wait for a first run there.
+# The Windows packages are made on the Linux machines that build the kit, with Debian's makensis,
+# and tried under Wine (scripts/test-windows); the macOS one waits for a first run on a Mac.
 if(WIN32)
-  # A ZIP of the kit as installed (with Qt deployed beside the programs), and an installer that
-  # puts it in Program Files with a Start menu entry for Flashguide.
+  # A ZIP of the kit as installed (its programs with what they load beside them), and a 64-bit
+  # installer that puts it in Program Files, with the three programs and the uninstaller in the
+  # Start menu. The operator's settings stay in the registry when the kit is uninstalled.
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "VX9KR Update Kit")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A 64-bit installer; CPack's own is a 32-bit one.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_DISPLAY_NAME "VX9KR Firmware Update Kit")
   set(CPACK_NSIS_PACKAGE_NAME "VX9KR Firmware Update Kit")
   set(CPACK_NSIS_INSTALLED_ICON_NAME Flashguide.exe)
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\VX9KR Flashguide.lnk' '$INSTDIR\\\\Flashguide.exe'")
-  set(CPACK_NSIS_DELETE_ICONS_EXTRA
-    "Delete '$SMPROGRAMS\\\\$START_MENU\\\\VX9KR Flashguide.lnk'")
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  set(menu_entries
+    "VX9KR Flashguide" Flashguide.exe
+    "VX9KR Panelflash" Loader\\Panelflash.exe
+    "VX9KR Coreflash" Loader\\Coreflash.exe)
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA "")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA "")
+  while(menu_entries)
+    list(POP_FRONT menu_entries name program)
+    string(APPEND CPACK_NSIS_CREATE_ICONS_EXTRA
+      "  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\${name}.lnk' '$INSTDIR\\${program}'\n")
+    string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA
+      "  Delete '$SMPROGRAMS\\$MUI_TEMP\\${name}.lnk'\n")
+  endwhile()
 elseif(APPLE)
   # A disk image holding the kit's folder, for the operator to drag where they like; the guide
   # finds its loaders beside itself wherever the folder goes. Qt is deployed into the kit on

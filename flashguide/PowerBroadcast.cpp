@@ -7,10 +7,19 @@
 #include <windows.h>
 #endif
 
+namespace {
+
+// Windows' answer that refuses a suspend query ("BMQD"), named here for every platform.
+constexpr qintptr kBroadcastQueryDeny = 0x424D5144;
+#ifdef Q_OS_WIN
+static_assert(kBroadcastQueryDeny == BROADCAST_QUERY_DENY);
+#endif
+
+}  // namespace
+
 qintptr CWizardSheet::OnPowerBroadcast(quintptr, qintptr) const {
-    constexpr qintptr BROADCAST_QUERY_DENY = 0x424D5144;
     const CBasePage* page = GetActivePage();
-    return page && page->m_bLoaderRunning ? BROADCAST_QUERY_DENY : 1;
+    return page && page->m_bLoaderRunning ? kBroadcastQueryDeny : 1;
 }
 
 #ifdef Q_OS_WIN

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -21,12 +22,26 @@ bool IsText(const QVariant& value) {
     return type == QMetaType::QString || type == QMetaType::QByteArray;
 }
 
+const QString kOrganization = QStringLiteral("VELDRA VX9KR");
+
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& application)
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("VELDRA VX9KR"),
-                                            QString::fromStdString(application))) {}
+std::unique_ptr<QSettings> SettingsStore::OpenNative(const std::string& application) {
+    const QString name = QString::fromStdString(application);
+    const QString root = qEnvironmentVariable(kRootVariable);
+    if (root.isEmpty())
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                           kOrganization, name);
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(root + u'\\' + kOrganization + u'\\' + name,
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QDir(root).filePath(kOrganization + u'/' + name + ".conf"),
+                                       QSettings::NativeFormat);
+#endif
+}
+
+SettingsStore::SettingsStore(const std::string& application) : settings_(OpenNative(application)) {}
 
 SettingsStore::~SettingsStore() {
     settings_->sync();

@@ -14,6 +14,7 @@
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
 #include "panelflash/ui/PanelflashDlg.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(output.path());
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const vx9kr::ScratchSettingsRoot settingsRoot(config.path());
     const std::string port = vx9kr::midi::SimulatorService::kPortName;
     const QString kit = QDir::toNativeSeparators(QStringLiteral("/VX9KR/"));
     vx9kr::SettingsStore panelflashSettings("Panelflash");

@@ -33,7 +33,8 @@ class UnreachableService final : public MidiService {
 
 constexpr const char* kNoService = "No MIDI service could be reached: ";
 
-ServiceChoice Unreachable(const std::string& name, const std::string& why) {
+// Not every build has a service that can be unreachable (Windows has neither JACK nor ALSA).
+[[maybe_unused]] ServiceChoice Unreachable(const std::string& name, const std::string& why) {
     return {std::make_unique<UnreachableService>(name, kNoService + why), {}};
 }
 
@@ -77,7 +78,8 @@ ServiceChoice CreateMidiService(std::string_view choice, Clock& clock,
             ServiceChoice jack = Jack();
             if (jack.service && jack.service->Problem().empty())
                 return jack;
-            return Unreachable("none", "there is no ALSA sequencer, and no JACK server is running.");
+            return Unreachable("none",
+                               "there is no ALSA sequencer, and no JACK server is running.");
         }
         api = "alsa";
     }

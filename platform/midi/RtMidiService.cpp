@@ -1,12 +1,14 @@
 #include "platform/midi/RtMidiService.h"
 
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iostream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -20,6 +22,22 @@ namespace vx9kr::midi {
 namespace {
 
 constexpr const char* kClientName = kKitClientName;
+
+// RtMidi writes its warnings to standard error while a port is being made, before an error callback
+// can be installed (WinMM warns so whenever there is no device); the kit says what went wrong in
+// its own words instead, from the callback or the exception. Ports are made one at a time, so the
+// stream is borrowed for no longer than the making.
+template <typename Port>
+std::unique_ptr<Port> MakeQuietly(RtMidi::Api api, const std::string& client) {
+    static std::mutex making;
+    const std::lock_guard lock(making);
+    std::ostringstream discarded;
+    struct Borrowed {
+        std::streambuf* previous;
+        ~Borrowed() { std::cerr.rdbuf(previous); }
+    } const borrowed{std::cerr.rdbuf(discarded.rdbuf())};
+    return std::make_unique<Port>(api, client);
+}
 
 // RtMidi reports through this callback instead of throwing once it is installed; the text of the
 // last report tells why an open or a send did not work.
@@ -44,12 +62,12 @@ template <typename Port>
 std::vector<PortInfo> ListPorts(RtMidi::Api api, PortNumbers& numbers) {
     std::vector<PortInfo> ports;
     try {
-        Port lister(api, kClientName);
+        const auto lister = MakeQuietly<Port>(api, kClientName);
         ErrorSink sink;
-        lister.setErrorCallback(&ErrorSink::Record, &sink);
-        const unsigned count = lister.getPortCount();
+        lister->setErrorCallback(&ErrorSink::Record, &sink);
+        const unsigned count = lister->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
-            const std::string name = lister.getPortName(i);
+            const std::string name = lister->getPortName(i);
             if (name.starts_with(std::string(kClientName) + ":"))
                 continue;
             ports.push_back({numbers.NumberOf(name), StablePortName(name), !name.empty()});
@@ -85,12 +103,10 @@ class RtInput final : public MidiInput {
     // Opens the port listed as `listed`, or, when `virtualPort` is given, a port of that name for
     // others to see. Returns why it failed, or an empty text.
     std::string Open(RtMidi::Api api, const std::string& listed, const VirtualPort* virtualPort) {
-        auto port =
-            std::make_unique<RtMidiIn>(api, virtualPort ? virtualPort->client : kClientName);
+        auto port = MakeQuietly<RtMidiIn>(api, virtualPort ? virtualPort->client : kClientName);
         port->setErrorCallback(&ErrorSink::Record, &sink_);
         port->ignoreTypes(false, true, true);
-        const std::optional<unsigned> index =
-            virtualPort ? std::nullopt : IndexOf(*port, listed);
+        const std::optional<unsigned> index = virtualPort ? std::nullopt : IndexOf(*port, listed);
         if (!virtualPort && !index)
             return "There is no MIDI input '" + StablePortName(listed) + "' any more.";
         port->setCallback(&RtInput::OnMessage, this);
@@ -255,8 +271,7 @@ Opened<MidiInput> OpenRtInput(RtMidi::Api api, const std::string& listed,
 Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, const std::string& listed,
                                 const VirtualPort* virtualPort, SentHandler handler) {
     try {
-        auto port =
-            std::make_unique<RtMidiOut>(api, virtualPort ? virtualPort->client : kClientName);
+        auto port = MakeQuietly<RtMidiOut>(api, virtualPort ? virtualPort->client : kClientName);
         auto sink = std::make_unique<ErrorSink>();
         port->setErrorCallback(&ErrorSink::Record, sink.get());
         if (virtualPort) {
@@ -311,8 +326,7 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
         std::erase(candidates, RtMidi::UNIX_JACK);
     } else {
         const RtMidi::Api api = RtMidi::getCompiledApiByName(apiName);
-        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY ||
-            api == RtMidi::UNIX_JACK) {
+        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNIX_JACK) {
             error = "The MIDI service '" + apiName + "' is not available in this build.";
             return nullptr;
         }
@@ -323,8 +337,8 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
     impl->unavailable = "No MIDI service could be reached.";
     for (RtMidi::Api api : candidates) {
         try {
-            RtMidiIn probeIn(api, kClientName);
-            RtMidiOut probeOut(api, kClientName);
+            MakeQuietly<RtMidiIn>(api, kClientName);
+            MakeQuietly<RtMidiOut>(api, kClientName);
             impl->api = api;
             impl->unavailable.clear();
             break;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -67,5 +69,52 @@ TEST(FlashProgramTest, UsageErrorExitsWith2AndExplainsOnStandardError) {
     EXPECT_EQ(merged.output.rfind("vx9kr-flash: --mode takes 0, 1 or 2, not '7'\nusage: ", 0), 0u)
         << merged.output;
 }
+
+#ifdef _WIN32
+// Ctrl-C ends a run at once with 130, as SIGINT does elsewhere; here during the pauses that follow
+// the opening of the ports in a Main CPU load, five seconds in all. The program gets a console of
+// its own, which the test joins to press the key there. (Ctrl-Break takes the same way in the
+// program; Wine sends it to no console, so it is not pressed here.)
+TEST(FlashProgramTest, CtrlCEndsARunAtOnceWith130) {
+    _putenv_s("VX9KR_MIDI", "simulator");
+    std::string command = "\"" VX9KR_FLASH_PROGRAM
+                          "\" main --in \"VX9KR Simulator\" --out "
+                          "\"VX9KR Simulator\" --file \"" VX9KR_DEMO_MAIN_IMAGE "\"";
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE fromProgram = nullptr;
+    HANDLE toUs = nullptr;
+    ASSERT_TRUE(CreatePipe(&fromProgram, &toUs, &inherited, 0));
+    SetHandleInformation(fromProgram, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = toUs;
+    startup.hStdError = toUs;
+    PROCESS_INFORMATION program{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE,
+                               nullptr, nullptr, &startup, &program));
+    CloseHandle(toUs);
+    // Under way once it has said what it does first.
+    char said[64] = {};
+    DWORD length = 0;
+    EXPECT_TRUE(ReadFile(fromProgram, said, sizeof said - 1, &length, nullptr));
+    FreeConsole();
+    EXPECT_TRUE(AttachConsole(program.dwProcessId));
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    FreeConsole();
+    // Only the key gives 130: the load itself ends with 0 or 1.
+    const DWORD ended = WaitForSingleObject(program.hProcess, 60000);
+    DWORD status = 0;
+    GetExitCodeProcess(program.hProcess, &status);
+    if (ended != WAIT_OBJECT_0)
+        TerminateProcess(program.hProcess, 1);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << said;
+    EXPECT_EQ(status, 130u) << said;
+    CloseHandle(fromProgram);
+    CloseHandle(program.hThread);
+    CloseHandle(program.hProcess);
+}
+#endif
 
 }  // namespace

@@ -301,6 +301,11 @@ class CoreflashDlgTest : public CoreflashFixture {
     }
 
     void theAboutBoxIsInTheMenu() {
+#ifdef Q_OS_WIN
+        QSKIP(
+            "On Windows the entry is in the window's system menu, which only the platform's own "
+            "windows have: coreflash_system_menu_test");
+#endif
         Open();
         QAction* about = nullptr;
         for (QAction* action : m_dialog->actions()) {

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
 #include "platform/DialogTemplate.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/main/MainCpuModel.h"
@@ -31,6 +33,7 @@ class CoreflashFixture : public QObject {
     static constexpr const char* kComplete = "Complete! Please, restart.";
 
     QTemporaryDir m_config;
+    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
     QTemporaryDir m_work;
     int m_nextApp = 0;
     std::string m_app;
@@ -107,6 +110,7 @@ class CoreflashFixture : public QObject {
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settingsRoot.emplace(m_config.path());
     }
 
     void init() {

@@ -14,6 +14,7 @@
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(output);
 
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const vx9kr::ScratchSettingsRoot settingsRoot(config.path());
     vx9kr::SettingsStore settings("Coreflash");
     settings.WriteString("In", vx9kr::midi::SimulatorService::kPortName);
     settings.WriteString("Out", vx9kr::midi::SimulatorService::kPortName);

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "flashguide/WizardSheet.h"
 #include "platform/DialogTemplate.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RawSettings.h"
 
@@ -21,7 +23,14 @@ class FlashguideFixture : public QObject {
     Q_OBJECT
 
   protected:
+    // The programs' suffix, which the guide's default paths carry.
+#ifdef Q_OS_WIN
+    static constexpr const char* kExeSuffix = ".exe";
+#else
+    static constexpr const char* kExeSuffix = "";
+#endif
     QTemporaryDir m_config;
+    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
     QTemporaryDir m_kit;
     QTemporaryDir m_elsewhere;
     std::unique_ptr<CWizardSheet> m_sheet;
@@ -30,7 +39,9 @@ class FlashguideFixture : public QObject {
     QString Kit(const QString& relative) const {
         return QDir::toNativeSeparators(m_kit.filePath(relative));
     }
-    QString LogPath() const { return m_elsewhere.filePath("loaders.log"); }
+    QString LogPath() const {
+        return m_elsewhere.filePath("loaders.log");
+    }
     // What the stand-in loaders noted, a line each start: "name|Folder=..|FOLDER00=..|File=..|
     // Out=..|In=..".
     QStringList LoaderLog() const {
@@ -49,7 +60,9 @@ class FlashguideFixture : public QObject {
         m_sheet->SetActivePage(index);
         QCoreApplication::processEvents();
     }
-    QPushButton* Button(int id) const { return vx9kr::ControlAs<QPushButton>(*m_sheet, id); }
+    QPushButton* Button(int id) const {
+        return vx9kr::ControlAs<QPushButton>(*m_sheet, id);
+    }
     void WriteIni(const QString& text) {
         std::ofstream(Kit("Flashguide.ini").toStdString()) << text.toStdString();
     }
@@ -60,11 +73,13 @@ class FlashguideFixture : public QObject {
     void initTestCase() {
         QVERIFY(m_config.isValid() && m_kit.isValid() && m_elsewhere.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settingsRoot.emplace(m_config.path());
         qputenv("VX9KR_STAND_IN_LOG", LogPath().toUtf8());
         QDir kit(m_kit.path());
         QVERIFY(kit.mkpath("Loader") && kit.mkpath("Data/LCD") && kit.mkpath("Data/Main"));
         for (const char* loader : {"Panelflash", "Coreflash"})
-            QVERIFY(QFile::copy(VX9KR_STAND_IN_LOADER, kit.filePath(QString("Loader/") + loader)));
+            QVERIFY(QFile::copy(VX9KR_STAND_IN_LOADER,
+                                kit.filePath(QString("Loader/") + loader + kExeSuffix)));
         std::ofstream(kit.filePath("Data/Main/vx9kr_v120.pgm").toStdString()) << "image";
         QDir::setCurrent(m_elsewhere.path());
         BeforeAll();

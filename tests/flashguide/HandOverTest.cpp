@@ -4,9 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <optional>
 
 #include "flashguide/LoaderHandOver.h"
 #include "platform/Paths.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "tests/support/RawSettings.h"
 
 using vx9kr::test::RawSettings;
@@ -49,6 +51,7 @@ class HandOverTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_config;
+    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
     QTemporaryDir m_kit;
 
     std::string KitPath(const QString& relative) const {
@@ -61,6 +64,7 @@ class HandOverTest : public QObject {
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settingsRoot.emplace(m_config.path());
     }
 
     void init() {

@@ -6,15 +6,25 @@
 #include <ctime>
 
 #include "tests/flashguide/FlashguideFixture.h"
-#include "tests/support/PrivateSystemBus.h"
+#include "tests/support/SleepWatch.h"
 
 namespace {
 
 // CPU time of the whole process, all its threads.
 double ProcessCpuSeconds() {
+#ifdef Q_OS_WIN
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto ticks = [](FILETIME time) {
+        return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 1e7;
+#else
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
 }
 
 // What the guide's window and the system see while a loader runs, looked at from a timer.
@@ -31,7 +41,7 @@ struct DuringTheLoader {
 class LoaderStartTest : public FlashguideFixture {
     Q_OBJECT
 
-    vx9kr::test::PrivateSystemBus m_bus;
+    vx9kr::test::SleepWatch m_sleep;
 
     // Presses Next on `index` while a timer looks at the guide after `lookAfterMs`.
     DuringTheLoader NextWithALook(int index, int lookAfterMs) {
@@ -42,7 +52,7 @@ class LoaderStartTest : public FlashguideFixture {
             seen.visible = m_sheet->isVisible();
             seen.running = m_sheet->GetActivePage()->m_bLoaderRunning;
             seen.powerAnswer = m_sheet->OnPowerBroadcast(0, 0);
-            seen.locks = m_bus.HeldLocks();
+            seen.locks = m_sleep.Held();
         });
         QTest::mouseClick(Button(ID_WIZNEXT), Qt::LeftButton);
         return seen;
@@ -51,7 +61,7 @@ class LoaderStartTest : public FlashguideFixture {
     void BeforeAll() override {
         // Before anything of the process talks to the system bus.
         QString why;
-        QVERIFY2(m_bus.Start(VX9KR_STAND_IN_LOGIND, why), qPrintable(why));
+        QVERIFY2(m_sleep.Start(VX9KR_STAND_IN_LOGIND, why), qPrintable(why));
     }
 
   private slots:
@@ -66,15 +76,14 @@ class LoaderStartTest : public FlashguideFixture {
         QVERIFY(!seen.visible);
         QVERIFY(seen.running);
         QCOMPARE(seen.powerAnswer, qintptr{0x424D5144});
-        QCOMPARE(seen.locks,
-                 QStringList{"sleep:idle|Flashguide|VX9KR firmware update in progress|block"});
+        QCOMPARE(seen.locks, vx9kr::test::SleepWatch::WhileLoading());
 
         // Once the loader has ended: the next page, the window back, sleep allowed again.
         QCOMPARE(m_sheet->GetActiveIndex(), 2);
         QVERIFY(m_sheet->isVisible());
         QVERIFY(!m_sheet->GetPage(1)->m_bLoaderRunning);
         QCOMPARE(m_sheet->OnPowerBroadcast(0, 0), qintptr{1});
-        QTRY_COMPARE_WITH_TIMEOUT(m_bus.HeldLocks(), QStringList{}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sleep.Held(), QStringList{}, 5000);
     }
 
     void step5HandsOverToCoreflash() {
@@ -117,7 +126,7 @@ class LoaderStartTest : public FlashguideFixture {
         QVERIFY(!m_sheet->GetPage(1)->m_bLoaderRunning);
         // What was handed over stays written, under the name of the program that was meant.
         QCOMPARE(vx9kr::test::RawSettings("Missing").Value("Folder").toString(), Kit("Data/LCD/"));
-        QCOMPARE(m_bus.HeldLocks(), QStringList{});
+        QCOMPARE(m_sleep.Held(), QStringList{});
     }
 
     void theWaitTakesNoCpuTime() {

@@ -246,9 +246,9 @@ class WizardSheetTest : public FlashguideFixture {
         // An empty value is the default, found beside the program.
         QCOMPARE(QString::fromStdString(m_sheet->ReadIniPath("DATAFILE", "LCD", "Data\\LCD\\")),
                  Kit("Data/LCD/"));
-        QCOMPARE(
-            QString::fromStdString(m_sheet->ReadIniPath("EXEFILE", "MAIN", "Loader\\Coreflash")),
-            Kit("Loader/Coreflash"));
+        QCOMPARE(QString::fromStdString(m_sheet->ReadIniPath(
+                     "EXEFILE", "MAIN", std::string("Loader\\Coreflash") + kExeSuffix)),
+                 Kit(QString("Loader/Coreflash") + kExeSuffix));
     }
 
     void everyButtonHasItsAccessibleName() {

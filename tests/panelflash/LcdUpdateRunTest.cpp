@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "panelflash/engine/LcdCommands.h"
 #include "tests/panelflash/LcdEngineFixture.h"
@@ -201,10 +204,39 @@ TEST_F(UpdateRunTest, IncompleteSetSendsNothingAndListsWhatIsMissing) {
     EXPECT_EQ(report.finished, 1);
 }
 
+// A file that is listed but cannot be opened: a link to nowhere; on Windows, where a link needs a
+// privilege, a file that another program holds without sharing it.
+class UnreadableFile {
+  public:
+    explicit UnreadableFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+        held_ = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+#else
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(file.parent_path() / "nowhere", file);
+#endif
+    }
+#ifdef _WIN32
+    ~UnreadableFile() {
+        CloseHandle(held_);
+    }
+    bool Made() const {
+        return held_ != INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE held_;
+#else
+    bool Made() const {
+        return true;
+    }
+#endif
+};
+
 TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeItIsSent) {
     WriteSizes(5, 5, 5, 5, 5);
-    std::filesystem::remove(folder.Path() / "pix7ABCD.bin");
-    std::filesystem::create_symlink(folder.Path() / "nowhere", folder.Path() / "pix7ABCD.bin");
+    const UnreadableFile unreadable(folder.Path() / "pix7ABCD.bin");
+    ASSERT_TRUE(unreadable.Made());
     updater.m_nExeMode = EXEMODE_COPYONLY;
     Run();
     EXPECT_EQ(report.status, "'pix7ABCD.bin' file open error.");

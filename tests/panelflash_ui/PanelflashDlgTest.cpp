@@ -57,6 +57,33 @@ class PanelflashDlgTest : public PanelflashFixture {
         }
     }
 
+#ifdef Q_OS_WIN
+    // What the loader of an earlier kit left in the registry, put there with the registry's own
+    // calls, is read as it is; and written back in the same kinds.
+    void settingsLeftInTheRegistryAreReadAsTheyAre() {
+        const vx9kr::test::RawSettings registry(m_app);
+        const QString folder = QDir::toNativeSeparators(m_work.filePath("Kit Data/LCD")) + kSep;
+        QVERIFY(registry.PutText(L"In", L"VX9KR Simulator"));
+        QVERIFY(registry.PutText(L"Out", L"VX9KR Simulator"));
+        QVERIFY(registry.PutText(L"Folder", folder.toStdWString()));
+        QVERIFY(registry.PutText(L"FOLDER00", folder.toStdWString()));
+        QVERIFY(registry.PutText(L"FOLDER01", L"D:\\VX9KR V1\\"));
+        QVERIFY(registry.PutNumber(L"Detail", 0));
+        m_settings = std::make_unique<vx9kr::SettingsStore>(m_app);
+        Open();
+        QCOMPARE(Control<QComboBox>(IDC_IN_PORT)->currentText(), QString("VX9KR Simulator"));
+        QCOMPARE(Control<QComboBox>(IDC_OUT_PORT)->currentText(), QString("VX9KR Simulator"));
+        auto* folders = Control<QComboBox>(IDC_FOLDER);
+        QCOMPARE(folders->currentText(), folder);
+        QCOMPARE(folders->itemText(1), QString("D:\\VX9KR V1\\"));
+        QCOMPARE(Control<QPushButton>(IDC_DETAIL)->text(), QString("&Detail <<"));
+        Close();
+        for (const wchar_t* text : {L"In", L"Out", L"Folder", L"FOLDER00", L"FOLDER01"})
+            QCOMPARE(registry.TypeOf(text), DWORD{REG_SZ});
+        QCOMPARE(registry.TypeOf(L"Detail"), DWORD{REG_DWORD});
+    }
+#endif
+
     void historyKeepsTheTop99() {
         Open();
         for (int i = 0; i < 120; ++i)
@@ -140,7 +167,8 @@ class PanelflashDlgTest : public PanelflashFixture {
         QDir::setCurrent(current.path());
         Open("[Setup]\nAD3Erase=0\n", "other.ini");
         QDir::setCurrent(before);
-        QCOMPARE(QString::fromStdString(m_dialog->IniFile()), current.filePath("other.ini"));
+        QCOMPARE(QString::fromStdString(m_dialog->IniFile()),
+                 QDir::toNativeSeparators(current.filePath("other.ini")));
         QVERIFY(!Control<QPushButton>(IDC_ERASE_AD)->isHidden());
     }
 

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
 #include "platform/DialogTemplate.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
@@ -50,6 +52,7 @@ class PanelflashFixture : public QObject {
 
   protected:
     QTemporaryDir m_config;
+    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
     QTemporaryDir m_work;
     int m_nextApp = 0;
     std::string m_app;
@@ -112,6 +115,7 @@ class PanelflashFixture : public QObject {
     void initTestCase() {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_settingsRoot.emplace(m_config.path());
     }
 
     void init() {

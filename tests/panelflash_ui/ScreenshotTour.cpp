@@ -15,6 +15,7 @@
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(output);
 
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const vx9kr::ScratchSettingsRoot settingsRoot(config.path());
     vx9kr::SettingsStore settings("Panelflash");
     settings.WriteString("In", vx9kr::midi::SimulatorService::kPortName);
     settings.WriteString("Out", vx9kr::midi::SimulatorService::kPortName);

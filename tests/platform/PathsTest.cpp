@@ -144,7 +144,8 @@ class MakeAbsoluteTest : public ::testing::Test {
         // Without symbolic links in it, so that results compare with what the test builds.
         root_ = fs::canonical(root_);
         work_ = root_ / "work";
-        program_ = root_ / "program";
+        // Where an operator's kit is installed, blanks and all.
+        program_ = root_ / "Program Files" / "VX9KR Update Kit";
         fs::create_directories(work_);
         fs::create_directories(program_);
         previous_ = fs::current_path();
@@ -251,6 +252,22 @@ TEST_F(MakeAbsoluteTest, NoCutAtTwoHundredSixtyCharacters) {
 TEST_F(MakeAbsoluteTest, EmptyTextGivesEmptyPath) {
     EXPECT_TRUE(MakeAbsolute("", program_).empty());
 }
+
+#ifdef _WIN32
+// Paths as Windows writes them: a drive letter, backslashes, blanks. A whole path is taken as it
+// is, on this drive or on one that does not exist.
+TEST_F(MakeAbsoluteTest, PathsWithADriveLetterAreWhole) {
+    const std::string kit = PathToText(program_);
+    ASSERT_EQ(kit.substr(1, 2), ":\\") << kit;
+    MakeFile(program_ / "Loader" / "Panelflash.exe");
+    EXPECT_EQ(MakeKitPathAbsolute(kit + "\\Loader\\Panelflash.exe", work_),
+              program_ / "Loader" / "Panelflash.exe");
+    EXPECT_EQ(PathToText(MakeKitPathAbsolute("Q:\\No Such Kit\\Data\\LCD\\", program_)),
+              "Q:\\No Such Kit\\Data\\LCD\\");
+    EXPECT_EQ(PathToText(MakeAbsolute("q:/No Such Kit/vx9kr_v120.pgm", program_)),
+              "q:\\No Such Kit\\vx9kr_v120.pgm");
+}
+#endif
 
 }  // namespace
 }  // namespace vx9kr

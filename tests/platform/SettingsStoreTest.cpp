@@ -12,17 +12,19 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ScratchSettingsRoot.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/RawSettings.h"
 
 namespace vx9kr {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The user's own settings must never be touched: every store here lives under a temporary
-// XDG_CONFIG_HOME, set before the first QSettings of the process since Qt reads it only once. On
-// Windows the native store is the registry, so each test also uses an application name of its own
-// and clears it afterwards.
+// The user's own settings must never be touched: every store here lives under a scratch root (a
+// temporary folder; on Windows a registry key of the test's, removed afterwards). XDG_CONFIG_HOME
+// is set too, before the first QSettings of the process since Qt reads it only once, so that the
+// store's place without a root can be seen without touching the user's.
 class SettingsStoreTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -30,27 +32,16 @@ class SettingsStoreTest : public ::testing::Test {
             configHome_ =
                 fs::temp_directory_path() / ("vx9kr-settings-" + std::to_string(Random()));
         } while (!fs::create_directory(configHome_));
-#ifdef _WIN32
-        _putenv_s("XDG_CONFIG_HOME", configHome_.string().c_str());
-#else
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-#endif
+        qputenv("XDG_CONFIG_HOME", QString::fromStdWString(configHome_.wstring()).toUtf8());
+        root_ = new ScratchSettingsRoot(QString::fromStdWString((configHome_ / "root").wstring()));
     }
     static void TearDownTestSuite() {
+        delete root_;
         std::error_code error;
         fs::remove_all(configHome_, error);
     }
 
-    void SetUp() override {
-        application_ = "vx9kr-settings-test-" + std::to_string(Random());
-    }
-    void TearDown() override {
-        for (const std::string& application : {application_, application_ + "-other"}) {
-            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VELDRA VX9KR"),
-                      QString::fromStdString(application))
-                .clear();
-        }
-    }
+    void SetUp() override { application_ = "vx9kr-settings-test-" + std::to_string(Random()); }
 
     static std::uint64_t Random() {
         static std::mt19937_64 random(
@@ -60,9 +51,9 @@ class SettingsStoreTest : public ::testing::Test {
         return random();
     }
 
-    // Where the native format keeps this application's settings on Linux.
+    // Where the native format keeps this application's settings under the root, where it is a file.
     fs::path StoreFile() const {
-        return configHome_ / "VELDRA VX9KR" / (application_ + ".conf");
+        return configHome_ / "root" / "VELDRA VX9KR" / (application_ + ".conf");
     }
 
     static std::string ReadFile(const fs::path& path) {
@@ -73,10 +64,12 @@ class SettingsStoreTest : public ::testing::Test {
     }
 
     static fs::path configHome_;
+    static ScratchSettingsRoot* root_;
     std::string application_;
 };
 
 fs::path SettingsStoreTest::configHome_;
+ScratchSettingsRoot* SettingsStoreTest::root_ = nullptr;
 
 TEST_F(SettingsStoreTest, StringsRoundTrip) {
     const std::string path = "C:\\VX9KR\\Loader\\Panelflash.exe";
@@ -207,6 +200,43 @@ TEST_F(SettingsStoreTest, SyncWritesToTheFileWhileTheStoreLives) {
     store.Remove("Name");
     store.Sync();
     EXPECT_EQ(ReadFile(StoreFile()).find("Name="), std::string::npos);
+}
+#endif
+
+// Without a root the store is the user's own, where the other programs look for it; only its place
+// is asked here, nothing is written.
+TEST_F(SettingsStoreTest, WithoutARootTheStoreIsTheUsersOwn) {
+    const QByteArray root = qgetenv(SettingsStore::kRootVariable);
+    qunsetenv(SettingsStore::kRootVariable);
+    const QString place = SettingsStore::OpenNative("Panelflash")->fileName();
+    qputenv(SettingsStore::kRootVariable, root);
+#ifdef _WIN32
+    EXPECT_EQ(place.toStdString(), "\\HKEY_CURRENT_USER\\Software\\VELDRA VX9KR\\Panelflash");
+#else
+    EXPECT_EQ(fs::path(place.toStdString()), configHome_ / "VELDRA VX9KR" / "Panelflash.conf");
+#endif
+}
+
+#ifdef _WIN32
+// The registry as the programs of the kit have always kept it: group "Setup" a key of its own,
+// text as REG_SZ, numbers as REG_DWORD; and what was put there by the registry's own calls is read
+// as it is.
+TEST_F(SettingsStoreTest, RegistryKeepsTextAsStringsAndNumbersAsDwords) {
+    {
+        SettingsStore store(application_);
+        store.WriteString("Folder", "C:\\Program Files\\VX9KR Kit\\Data\\LCD\\");
+        store.WriteInt("Detail", 1);
+    }
+    const test::RawSettings registry(application_);
+    EXPECT_EQ(registry.TypeOf(L"Folder"), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(registry.TypeOf(L"Detail"), static_cast<DWORD>(REG_DWORD));
+
+    ASSERT_TRUE(registry.PutText(L"FOLDER00", L"D:\\VX9KR\\\x65E5\x672C\\"));
+    ASSERT_TRUE(registry.PutNumber(L"Detail", 0));
+    const SettingsStore store(application_);
+    EXPECT_EQ(store.ReadString("FOLDER00", ""), "D:\\VX9KR\\\xE6\x97\xA5\xE6\x9C\xAC\\");
+    EXPECT_EQ(store.ReadInt("Detail", 7), 0);
+    EXPECT_EQ(store.ReadString("Folder", ""), "C:\\Program Files\\VX9KR Kit\\Data\\LCD\\");
 }
 #endif
 

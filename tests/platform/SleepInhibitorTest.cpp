@@ -5,7 +5,7 @@
 
 #include "platform/SleepInhibitor.h"
 #include "tests/support/GuiApplication.h"
-#include "tests/support/PrivateSystemBus.h"
+#include "tests/support/SleepWatch.h"
 
 namespace {
 
@@ -28,22 +28,24 @@ class SleepInhibitorTest : public testing::Test {
     void TearDown() override { qInstallMessageHandler(nullptr); }
 };
 
-TEST_F(SleepInhibitorTest, HoldsLogindsLockForItsLife) {
-    vx9kr::test::PrivateSystemBus bus;
+TEST_F(SleepInhibitorTest, HoldsTheSystemAwakeForItsLife) {
+    vx9kr::test::SleepWatch sleep;
     QString why;
-    ASSERT_TRUE(bus.Start(VX9KR_STAND_IN_LOGIND, why)) << why.toStdString();
+    ASSERT_TRUE(sleep.Start(VX9KR_STAND_IN_LOGIND, why)) << why.toStdString();
+    EXPECT_EQ(sleep.Held(), QStringList{});
     {
         const vx9kr::SleepInhibitor awake("Flashguide", "VX9KR firmware update in progress");
         EXPECT_TRUE(awake.Held());
-        EXPECT_EQ(bus.HeldLocks(),
-                  QStringList{"sleep:idle|Flashguide|VX9KR firmware update in progress|block"});
+        EXPECT_EQ(sleep.Held(), vx9kr::test::SleepWatch::WhileLoading());
     }
-    // The stand-in sees the lock go as soon as it looks at its end of the pipe.
-    QStringList held = bus.HeldLocks();
+    // The stand-in logind sees the lock go as soon as it looks at its end of the pipe.
+    QStringList held = sleep.Held();
     for (int tries = 0; tries < 100 && !held.isEmpty(); ++tries)
-        held = bus.HeldLocks();
+        held = sleep.Held();
     EXPECT_EQ(held, QStringList{});
 }
+
+#ifndef Q_OS_WIN
 
 TEST_F(SleepInhibitorTest, WithoutLogindDoesNothingAndSaysNothing) {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx9kr-no-bus");
@@ -51,5 +53,6 @@ TEST_F(SleepInhibitorTest, WithoutLogindDoesNothingAndSaysNothing) {
     EXPECT_FALSE(awake.Held());
     EXPECT_EQ(g_said, QStringList{});
 }
+#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,24 @@ class SimProgramTest : public QObject {
         for (LedLamp* lamp : lamps)
             QCOMPARE(AccessibleDescriptionOf(*lamp), QString("dark"));
     }
+
+#ifdef Q_OS_WIN
+    // WinMM has no ports of a program's own, so the virtual VX9KR cannot stand on the system's
+    // service there: it says so and ends.
+    void onWindowsTheSystemServiceHasNoPortsForTheDevice() {
+        QProcess sim;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("VX9KR_MIDI");
+        sim.setProcessEnvironment(environment);
+        sim.start(VX9KR_SIM_PROGRAM, {"--headless", "--state", m_state.path()});
+        QVERIFY(sim.waitForFinished(30000));
+        QCOMPARE(sim.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(sim.readAllStandardError());
+        QVERIFY2(said.startsWith("vx9kr-sim: the MIDI service winmm offers no ports of a "
+                                 "program's own"),
+                 qPrintable(said));
+    }
+#endif
 };
 
 QTEST_MAIN(SimProgramTest)

@@ -4,7 +4,14 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "platform/SettingsStore.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace vx9kr::test {
 
@@ -16,24 +23,49 @@ class RawSettings {
 
     // Empties the program's settings, then puts `values` into its group "Setup".
     void Reset(const std::map<std::string, QVariant>& values = {}) const {
-        QSettings raw = Open();
-        raw.clear();
+        const auto raw = SettingsStore::OpenNative(application_);
+        raw->clear();
         for (const auto& [key, value] : values)
-            raw.setValue("Setup/" + QString::fromStdString(key), value);
-        raw.sync();
+            raw->setValue("Setup/" + QString::fromStdString(key), value);
+        raw->sync();
     }
 
     // Invalid when the program's settings hold no such value.
     QVariant Value(const std::string& key) const {
-        return Open().value("Setup/" + QString::fromStdString(key));
+        return SettingsStore::OpenNative(application_)
+            ->value("Setup/" + QString::fromStdString(key));
     }
+
+#ifdef Q_OS_WIN
+    // The registry itself, as other programs of the user's reach it: the program's key "Setup"
+    // under HKEY_CURRENT_USER, below the settings root of the process.
+    std::wstring SetupKey() const {
+        const QString root = qEnvironmentVariable(SettingsStore::kRootVariable);
+        const QString underUser =
+            root.isEmpty() ? QStringLiteral("Software") : root.mid(root.indexOf(u'\\') + 1);
+        return (underUser + "\\VELDRA VX9KR\\" + QString::fromStdString(application_) + "\\Setup")
+            .toStdWString();
+    }
+    bool PutText(const wchar_t* name, const std::wstring& text) const {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, SetupKey().c_str(), name, REG_SZ, text.c_str(),
+                               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
+               ERROR_SUCCESS;
+    }
+    bool PutNumber(const wchar_t* name, DWORD number) const {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, SetupKey().c_str(), name, REG_DWORD, &number,
+                               sizeof number) == ERROR_SUCCESS;
+    }
+    // REG_SZ, REG_DWORD, ...; REG_NONE when there is no such value.
+    DWORD TypeOf(const wchar_t* name) const {
+        DWORD type = REG_NONE;
+        if (RegGetValueW(HKEY_CURRENT_USER, SetupKey().c_str(), name, RRF_RT_ANY, &type, nullptr,
+                         nullptr) != ERROR_SUCCESS)
+            return REG_NONE;
+        return type;
+    }
+#endif
 
   private:
-    QSettings Open() const {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "VELDRA VX9KR",
-                         QString::fromStdString(application_));
-    }
-
     std::string application_;
 };
 

@@ -61,16 +61,16 @@ if(WIN32)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(menu_entries
     "VX9KR Flashguide" Flashguide.exe
-    "VX9KR Panelflash" Loader\\Panelflash.exe
-    "VX9KR Coreflash" Loader\\Coreflash.exe)
+    "VX9KR Panelflash" Loader\\\\Panelflash.exe
+    "VX9KR Coreflash" Loader\\\\Coreflash.exe)
   set(CPACK_NSIS_CREATE_ICONS_EXTRA "")
   set(CPACK_NSIS_DELETE_ICONS_EXTRA "")
   while(menu_entries)
     list(POP_FRONT menu_entries name program)
     string(APPEND CPACK_NSIS_CREATE_ICONS_EXTRA
-      "  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\${name}.lnk' '$INSTDIR\\${program}'\n")
+      "  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\${name}.lnk' '$INSTDIR\\\\${program}'\n")
     string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA
-      "  Delete '$SMPROGRAMS\\$MUI_TEMP\\${name}.lnk'\n")
+      "  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\${name}.lnk'\n")
   endwhile()
 elseif(APPLE)
   # A disk image holding the kit's folder, for the operator to drag where they like; the guide

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: panelflash_screenshots LCD-FOLDER OUTPUT-FOLDER\n");
         return 2;
     }
-    const QString lcdFolder = QDir(argv[1]).absolutePath() + QDir::separator();
+    const QString lcdFolder =
+        QDir::toNativeSeparators(QDir(argv[1]).absolutePath()) + QDir::separator();
     const QString output = argv[2];
     QDir().mkpath(output);
 

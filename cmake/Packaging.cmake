@@ -28,17 +28,19 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VX9KR_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-  # Depends come from the programs' shared libraries: Qt (whose library carries the X11 and
-  # offscreen platforms), RtMidi, and the ALSA and JACK client libraries. The kit tries the ALSA
-  # sequencer first, which is part of the kernel and needs no server; a JACK server only serves
-  # where no sequencer exists, as in some containers, so it is suggested rather than
-  # recommended, which would install it on every desktop.
+  # Depends come from the shared libraries of the programs and of the kit's MIDI modules in lib/:
+  # Qt (whose library carries the X11 and offscreen platforms), RtMidi, and the ALSA and JACK
+  # client libraries. The kit tries the ALSA sequencer first, which is part of the kernel and
+  # needs no server; a JACK server only serves where no sequencer exists, as in some containers,
+  # so it is suggested rather than recommended, which would install it on every desktop.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd2)
-  # Read by CPackOptions.cmake, which applies them to the Debian package alone.
+  # Read by CPackOptions.cmake, which applies them to the Debian package alone: the kit (the
+  # install rules' default component, "Unspecified") and what the package adds around it, without
+  # the libraries that the .tar.gz carries (the component "bundled").
   set(CPACK_VX9KR_DEB_PREFIX /opt/vx9kr-update-kit)
   set(CPACK_VX9KR_DEB_PROJECTS
-    ${PROJECT_BINARY_DIR} ${PROJECT_NAME} ALL /
+    ${PROJECT_BINARY_DIR} ${PROJECT_NAME} Unspecified /
     ${PROJECT_BINARY_DIR} ${PROJECT_NAME} debian /)
   add_subdirectory(packaging)
 endif()

@@ -2,13 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/midi/RtMidiService.h"
-#ifdef VX9KR_WITH_JACK
-#include "platform/midi/JackMidiService.h"
-#endif
-#ifdef __linux__
-#include "platform/midi/AlsaProbe.h"
-#endif
+#include "platform/midi/SystemBackends.h"
 
 namespace vx9kr::midi {
 namespace {
@@ -39,15 +33,62 @@ constexpr const char* kNoService = "No MIDI service could be reached: ";
 }
 
 ServiceChoice Jack() {
-#ifdef VX9KR_WITH_JACK
-    std::string error;
-    if (auto jack = JackMidiService::Create(kKitClientName, error))
-        return {std::move(jack), {}};
-    return Unreachable("jack", error);
-#else
+#ifndef VX9KR_WITH_JACK
     return {nullptr, "This build has no JACK backend."};
+#else
+    const LoadedBackend<JackBackend> jack = LoadJackBackend();
+    if (!jack.backend)
+        return Unreachable("jack", jack.error + ".");
+    std::string error;
+    if (auto service = jack.backend->create(kKitClientName, error))
+        return {std::move(service), {}};
+    return Unreachable("jack", error);
 #endif
 }
+
+std::string KnownChoices(const std::vector<std::string>& apiNames) {
+    std::string known = std::string(kServiceVariable) + " takes one of: system, simulator, jack";
+    for (const std::string& name : apiNames)
+        known += ", " + name;
+    return known + ".";
+}
+
+ServiceChoice RtMidi(const RtMidiBackend& backend, const std::string& api) {
+    std::string error;
+    if (auto service = backend.create(api, error))
+        return {std::move(service), {}};
+    return {nullptr, error + " " + KnownChoices(backend.apiNames())};
+}
+
+#ifdef __linux__
+ServiceChoice Sequencer() {
+    const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
+    if (!rtmidi.backend)
+        return Unreachable("alsa", rtmidi.error + ".");
+    if (!rtmidi.backend->sequencerReachable())
+        return Unreachable("alsa", "there is no ALSA sequencer.");
+    return RtMidi(*rtmidi.backend, "alsa");
+}
+
+// The ALSA sequencer first, which needs no server; a JACK server where there is none. The
+// sequencer is asked first, so that RtMidi and the libraries under it have nothing to complain
+// about.
+ServiceChoice SequencerOrJack() {
+    const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
+    if (rtmidi.backend && rtmidi.backend->sequencerReachable())
+        return RtMidi(*rtmidi.backend, "alsa");
+    const std::string noSequencer =
+        rtmidi.backend ? "there is no ALSA sequencer"
+                       : "the ALSA sequencer cannot be used (" + rtmidi.error + ")";
+    const LoadedBackend<JackBackend> jack = LoadJackBackend();
+    if (!jack.backend)
+        return Unreachable("none", noSequencer + ", and JACK cannot be used (" + jack.error + ").");
+    std::string error;
+    if (auto service = jack.backend->create(kKitClientName, error))
+        return {std::move(service), {}};
+    return Unreachable("none", noSequencer + ", and no JACK server is running.");
+}
+#endif
 
 }  // namespace
 
@@ -64,35 +105,21 @@ ServiceChoice CreateMidiService(std::string_view choice, Clock& clock,
         return {std::make_unique<SimulatorService>(clock, simulator.makeDevice(), simulator.speed),
                 {}};
     }
-    const bool system = choice.empty() || choice == "system";
     if (choice == "jack")
         return Jack();
-    std::string api = system ? "" : std::string(choice);
+    const bool system = choice.empty() || choice == "system";
 #ifdef __linux__
-    // The ALSA sequencer first, which needs no server; a JACK server where there is none. Asked
-    // here first, so that RtMidi and the libraries under it have nothing to complain about.
-    if (system || choice == "alsa") {
-        if (!AlsaSequencerReachable()) {
-            if (!system)
-                return Unreachable("alsa", "there is no ALSA sequencer.");
-            ServiceChoice jack = Jack();
-            if (jack.service && jack.service->Problem().empty())
-                return jack;
-            return Unreachable("none",
-                               "there is no ALSA sequencer, and no JACK server is running.");
-        }
-        api = "alsa";
-    }
+    if (system)
+        return SequencerOrJack();
+    if (choice == "alsa")
+        return Sequencer();
+    // RtMidi serves the ALSA sequencer alone here; JACK has the kit's own backend.
+    return {nullptr, "The MIDI service '" + std::string(choice) +
+                         "' is not available in this build. " + KnownChoices({"alsa"})};
+#else
+    const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
+    return RtMidi(*rtmidi.backend, system ? "" : std::string(choice));
 #endif
-    std::string error;
-    auto service = RtMidiService::Create(api, error);
-    if (!service) {
-        std::string known = "system, simulator, jack";
-        for (const std::string& name : RtMidiService::CompiledApiNames())
-            known += ", " + name;
-        return {nullptr, error + " " + kServiceVariable + " takes one of: " + known + "."};
-    }
-    return {std::move(service), {}};
 }
 
 }  // namespace vx9kr::midi

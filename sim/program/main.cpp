@@ -6,13 +6,7 @@
 
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
-#include "platform/midi/RtMidiService.h"
-#ifdef VX9KR_WITH_JACK
-#include "platform/midi/JackMidiService.h"
-#endif
-#ifdef __linux__
-#include "platform/midi/AlsaProbe.h"
-#endif
+#include "platform/midi/SystemBackends.h"
 #include "sim/program/FrontPanel.h"
 #include "sim/program/HeadlessCommands.h"
 #include "sim/program/SimOptions.h"
@@ -62,27 +56,44 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
 #ifdef VX9KR_WITH_JACK
     const bool system = choice.empty() || choice == "system";
 #ifdef __linux__
-    const bool noSequencer = !vx9kr::midi::AlsaSequencerReachable();
+    // A sequencer that cannot be asked (its library is missing) is none.
+    const vx9kr::midi::LoadedBackend<vx9kr::midi::RtMidiBackend> sequencer =
+        vx9kr::midi::LoadRtMidiBackend();
+    const bool noSequencer = !sequencer.backend || !sequencer.backend->sequencerReachable();
 #else
     const bool noSequencer = false;
 #endif
     if (choice == "jack" || (system && noSequencer)) {
-        auto jack = vx9kr::midi::JackMidiService::Create("VX9KR", why);
-        if (!jack)
+        const vx9kr::midi::LoadedBackend<vx9kr::midi::JackBackend> jack =
+            vx9kr::midi::LoadJackBackend();
+        if (!jack.backend) {
+            why = jack.error;
             return ports;
-        auto opened = jack->OpenVirtualPorts("MIDI IN", "MIDI OUT", std::move(onReceive), sent, why);
-        ports = {std::move(jack), std::move(opened.input), std::move(opened.output),
+        }
+        auto service = jack.backend->create("VX9KR", why);
+        if (!service)
+            return ports;
+        auto opened = jack.backend->openVirtualPorts(*service, "MIDI IN", "MIDI OUT",
+                                                     std::move(onReceive), sent, why);
+        ports = {std::move(service), std::move(opened.input), std::move(opened.output),
                  "VX9KR:MIDI IN and VX9KR:MIDI OUT on jack"};
         return ports;
     }
 #endif
-    auto service = RtMidiService::Create(choice == "system" ? "" : choice, why);
+    const vx9kr::midi::LoadedBackend<vx9kr::midi::RtMidiBackend> rtmidi =
+        vx9kr::midi::LoadRtMidiBackend();
+    if (!rtmidi.backend) {
+        why = rtmidi.error;
+        return ports;
+    }
+    auto service = rtmidi.backend->create(choice == "system" ? "" : choice, why);
     if (!service)
         return ports;
     const bool alone = service->Name() == "core";
     const RtMidiService::VirtualPortNames names{"VX9KR", alone ? "VX9KR MIDI IN" : "MIDI IN",
                                                 alone ? "VX9KR MIDI OUT" : "MIDI OUT"};
-    auto opened = service->OpenVirtualPorts(names, std::move(onReceive), sent, why);
+    auto opened =
+        rtmidi.backend->openVirtualPorts(*service, names, std::move(onReceive), sent, why);
     if (!opened.input || !opened.output) {
         why = "the MIDI service " + service->Name() + " offers no ports of a program's own (" +
               why + ")";

@@ -1,0 +1,37 @@
+#include "platform/midi/SystemBackends.h"
+
+#ifdef __linux__
+#include "platform/midi/AlsaProbe.h"
+#endif
+
+namespace vx9kr::midi {
+namespace {
+
+std::unique_ptr<MidiService> Create(const std::string& api, std::string& error) {
+    return RtMidiService::Create(api, error);
+}
+
+RtMidiService::VirtualPorts OpenVirtualPorts(MidiService& service,
+                                             const RtMidiService::VirtualPortNames& names,
+                                             ReceiveHandler onReceive, SentHandler onSent,
+                                             std::string& error) {
+    // The table's users hand back only what its Create made.
+    return static_cast<RtMidiService&>(service).OpenVirtualPorts(names, std::move(onReceive),
+                                                                 std::move(onSent), error);
+}
+
+#ifdef __linux__
+constexpr bool (*kSequencerProbe)() = &AlsaSequencerReachable;
+#else
+constexpr bool (*kSequencerProbe)() = nullptr;
+#endif
+
+constexpr RtMidiBackend kBackend{kSequencerProbe, &Create, &RtMidiService::CompiledApiNames,
+                                 &OpenVirtualPorts};
+
+}  // namespace
+}  // namespace vx9kr::midi
+
+const vx9kr::midi::RtMidiBackend* vx9kr_rtmidi_backend() {
+    return &vx9kr::midi::kBackend;
+}

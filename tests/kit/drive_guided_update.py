@@ -79,9 +79,25 @@ def press(app_name, button):
     control.queryAction().doAction(0)
 
 
-def page(title):
+def next_page(title, next_title):
+    """Next on the guide's page `title`, until `next_title` shows.
+
+    On a machine busy with other desktops a press that reaches the guide while it comes back from
+    a loader can be lost; it is pressed again only while the guide still shows `title`, so that
+    no page is skipped."""
+    for _ in range(3):
+        press("Flashguide", "Next >")
+        try:
+            page(next_title, limit_s=10)
+            return
+        except WalkFailed:
+            page(title)
+    page(next_title)
+
+
+def page(title, limit_s=STEP_LIMIT_S):
     wait_for(f"guide page '{title}'",
-             lambda: find(application("Flashguide"), pyatspi.ROLE_LABEL, title))
+             lambda: find(application("Flashguide"), pyatspi.ROLE_LABEL, title), limit_s)
     print(f"guide: {title}", flush=True)
 
 
@@ -153,8 +169,7 @@ def walk(kit, work, device_commands):
 
         page("Step 4")
         switch_device(device_commands, "power boot")
-        press("Flashguide", "Next >")
-        page("Step 5")
+        next_page("Step 4", "Step 5")
         press("Flashguide", "Next >")
 
         # Step 6 is Coreflash's own window.
@@ -165,8 +180,7 @@ def walk(kit, work, device_commands):
         close_window("Version up Program for VX9KR")
 
         page("Step 7")
-        press("Flashguide", "Next >")
-        page("Step 8")
+        next_page("Step 7", "Step 8")
         press("Flashguide", "Done")
         code = guide.wait(timeout=STEP_LIMIT_S)
         if code != 0:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 // The pictures that the pages' templates name, by resource number: those painted in code, and
 // the two loaders' windows as they open, which the build takes from the loaders themselves. Each

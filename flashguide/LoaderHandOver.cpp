@@ -6,7 +6,7 @@
 #include "platform/FileSearch.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
-#include "platform/SettingsStore.h"
+#include "platform/qt/SettingsStore.h"
 
 namespace {
 

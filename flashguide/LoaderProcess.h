@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/SleepInhibitor.h"
+#include "platform/qt/SleepInhibitor.h"
 
 // A loader started as a process of its own, with no arguments, in the guide's current folder, and
 // the wait for its end. While it runs the computer does not go to sleep.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 // The guide's string table.
 enum : int {

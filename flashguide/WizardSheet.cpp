@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "flashguide/art/StepPictures.h"
-#include "platform/DialogTemplate.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/qt/DialogTemplate.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "coreflash/engine/FirmwareImage.h"
 #include "coreflash/ui/AboutDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
-#include "platform/FileTreePicker.h"
 #include "platform/Paths.h"
-#include "platform/SortedCombo.h"
+#include "platform/qt/FileTreePicker.h"
+#include "platform/qt/SortedCombo.h"
 
 using vx9kr::ControlAs;
 

@@ -8,9 +8,9 @@
 #include "coreflash/engine/LoadSequence.h"
 #include "coreflash/engine/MainCpuLink.h"
 #include "platform/Clock.h"
-#include "platform/SettingsStore.h"
-#include "platform/WindowServingClock.h"
 #include "platform/midi/MidiService.h"
+#include "platform/qt/SettingsStore.h"
+#include "platform/qt/WindowServingClock.h"
 
 class QComboBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "coreflash/ui/CoreflashDlg.h"
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 void CCoreflashDlg::SetStatusText(const std::string& text) {
     vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 // Control ids of Coreflash's dialog (template 102) and of its About box (template 100).
 enum : int {

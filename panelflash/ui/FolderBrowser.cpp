@@ -1,7 +1,7 @@
 #include "panelflash/ui/FolderBrowser.h"
 
-#include "platform/FileTreePicker.h"
 #include "platform/Paths.h"
+#include "platform/qt/FileTreePicker.h"
 
 bool CFolderBrowser::Browse(QWidget* parent, const char* title, std::string& folder) {
     // The picker takes a folder without its trailing separator, but a root keeps it.

@@ -5,9 +5,9 @@
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "platform/Paths.h"
-#include "platform/SettingsStore.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
+#include "platform/qt/SettingsStore.h"
 #include "sim/SimulatedVx9kr.h"
 
 int CPanelflashApp::InitInstance(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include "artwork/ModelBadge.h"
 #include "panelflash/ui/FolderBrowser.h"
 #include "panelflash/ui/PanelflashTemplate.h"
-#include "platform/SortedCombo.h"
+#include "platform/qt/SortedCombo.h"
 
 using vx9kr::ControlAs;
 

@@ -12,8 +12,8 @@
 #include "panelflash/engine/LcdRunReport.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Clock.h"
-#include "platform/SettingsStore.h"
 #include "platform/midi/MidiService.h"
+#include "platform/qt/SettingsStore.h"
 
 class QComboBox;
 class QLabel;

@@ -9,7 +9,7 @@
 
 #include "panelflash/engine/LcdRunFrame.h"
 #include "panelflash/ui/PanelflashDlg.h"
-#include "platform/DrawableText.h"
+#include "platform/qt/DrawableText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
-#include "platform/SortedCombo.h"
+#include "platform/qt/SortedCombo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 // Control ids of Panelflash's main dialog.
 enum : int {

@@ -14,10 +14,10 @@
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ScratchSettingsRoot.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
+#include "platform/qt/DialogTemplate.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
 #include "tests/support/DialogDriver.h"

@@ -14,9 +14,9 @@
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
-#include "platform/ScratchSettingsRoot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/SimulatorService.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
 #include "tests/support/Screenshot.h"
 

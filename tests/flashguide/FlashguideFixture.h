@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "flashguide/WizardSheet.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ScratchSettingsRoot.h"
+#include "platform/qt/DialogTemplate.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RawSettings.h"
 

@@ -8,7 +8,7 @@
 
 #include "flashguide/LoaderHandOver.h"
 #include "platform/Paths.h"
-#include "platform/ScratchSettingsRoot.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "tests/support/RawSettings.h"
 
 using vx9kr::test::RawSettings;

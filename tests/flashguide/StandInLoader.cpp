@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/SettingsStore.h"
+#include "platform/qt/SettingsStore.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -15,10 +15,10 @@
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ScratchSettingsRoot.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"
+#include "platform/qt/DialogTemplate.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"

@@ -15,9 +15,9 @@
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
-#include "platform/ScratchSettingsRoot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/SimulatorService.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/DialogDriver.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/ScratchSettingsRoot.h"
-#include "platform/SettingsStore.h"
+#include "platform/qt/ScratchSettingsRoot.h"
+#include "platform/qt/SettingsStore.h"
 #include "tests/support/RawSettings.h"
 
 namespace vx9kr {

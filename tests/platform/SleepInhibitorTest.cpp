@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cstdlib>
 
-#include "platform/SleepInhibitor.h"
+#include "platform/qt/SleepInhibitor.h"
 #include "tests/support/GuiApplication.h"
 #include "tests/support/SleepWatch.h"
 

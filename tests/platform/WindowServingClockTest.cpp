@@ -5,7 +5,7 @@
 
 #include "platform/Event.h"
 #include "platform/VirtualClock.h"
-#include "platform/WindowServingClock.h"
+#include "platform/qt/WindowServingClock.h"
 #include "tests/support/DelayedAction.h"
 #include "tests/support/GuiApplication.h"
 

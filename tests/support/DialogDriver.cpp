@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "platform/FileTreePicker.h"
+#include "platform/qt/FileTreePicker.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/qt/SettingsStore.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

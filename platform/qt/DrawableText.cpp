@@ -1,4 +1,4 @@
-#include "platform/DrawableText.h"
+#include "platform/qt/DrawableText.h"
 
 #include <QFontMetrics>
 

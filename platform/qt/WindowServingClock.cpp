@@ -1,4 +1,4 @@
-#include "platform/WindowServingClock.h"
+#include "platform/qt/WindowServingClock.h"
 
 #include <QCoreApplication>
 #include <QThread>

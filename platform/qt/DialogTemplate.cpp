@@ -1,4 +1,4 @@
-#include "platform/DialogTemplate.h"
+#include "platform/qt/DialogTemplate.h"
 
 #include <QComboBox>
 #include <QCompleter>

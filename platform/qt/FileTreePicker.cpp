@@ -1,4 +1,4 @@
-#include "platform/FileTreePicker.h"
+#include "platform/qt/FileTreePicker.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "platform/ScratchSettingsRoot.h"
+#include "platform/qt/ScratchSettingsRoot.h"
 
 #include <QUuid>
 
-#include "platform/SettingsStore.h"
+#include "platform/qt/SettingsStore.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "platform/qt/SettingsStore.h"
 
 #include <QDir>
 #include <QSettings>

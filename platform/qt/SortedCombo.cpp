@@ -1,4 +1,4 @@
-#include "platform/SortedCombo.h"
+#include "platform/qt/SortedCombo.h"
 
 namespace vx9kr {
 

@@ -1,4 +1,4 @@
-#include "platform/SleepInhibitor.h"
+#include "platform/qt/SleepInhibitor.h"
 
 #include <QtGlobal>
 

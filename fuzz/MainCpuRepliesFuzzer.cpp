@@ -24,7 +24,7 @@
 #include "coreflash/engine/StatusTextReporter.h"
 #include "fuzz/Invariant.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/midi/DeviceModel.h"
 #include "platform/midi/MidiService.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 
 namespace vx9kr::midi {
 

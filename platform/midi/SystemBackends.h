@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/midi/JackMidiService.h"
 #include "platform/midi/MidiService.h"
-#include "platform/midi/RtMidiService.h"
+#include "platform/midi/jack/JackMidiService.h"
+#include "platform/midi/rtmidi/RtMidiService.h"
 
 // The backends of the system's MIDI services, as the programs reach them. On Linux each is a
 // module of its own, loaded only once a program asks for its service: a program then starts where

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/device/DeviceState.h"
 #include "sim/device/PanelLeds.h"
 #include "sim/lcd/LcdCpuModel.h"

@@ -8,7 +8,7 @@
 
 #include "cli/FlashCommand.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/ListedPortsService.h"
 #include "tests/support/TempFolder.h"

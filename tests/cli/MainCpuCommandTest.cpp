@@ -10,7 +10,7 @@
 #include "coreflash/engine/FirmwareImage.h"
 #include "coreflash/engine/StatusTextReporter.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"

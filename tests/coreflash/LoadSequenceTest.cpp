@@ -8,7 +8,7 @@
 
 #include "coreflash/engine/LoadSequence.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
 #include "tests/coreflash/RecordingLoadReporter.h"

@@ -6,7 +6,7 @@
 
 #include "coreflash/engine/MainCpuProtocol.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "tests/coreflash/RecordingLoadReporter.h"
 
 namespace {

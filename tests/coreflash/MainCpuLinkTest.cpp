@@ -2,8 +2,8 @@
 
 #include "coreflash/engine/MainCpuLink.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/LoopbackModel.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/LoopbackModel.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "tests/support/ScriptedOutcomeService.h"
 
 using namespace std::chrono_literals;

@@ -15,7 +15,7 @@
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/main/MainCpuModel.h"

@@ -15,7 +15,7 @@
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
 #include "platform/SystemClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
 #include "tests/support/Screenshot.h"

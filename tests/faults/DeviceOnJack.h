@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/SystemClock.h"
-#include "platform/midi/JackMidiService.h"
+#include "platform/midi/jack/JackMidiService.h"
 #include "sim/device/VirtualVx9kr.h"
 
 namespace vx9kr::test {

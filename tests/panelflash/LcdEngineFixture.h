@@ -7,7 +7,7 @@
 #include "panelflash/engine/LcdMidiLink.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "tests/panelflash/RecordingReport.h"
 #include "tests/panelflash/ScriptedLcdDevice.h"
 

@@ -2,7 +2,7 @@
 
 #include "panelflash/engine/LcdMidiLink.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "tests/panelflash/LcdEngineFixture.h"
 #include "tests/support/ScriptedOutcomeService.h"
 

@@ -8,7 +8,7 @@
 #include "panelflash/engine/LcdRunFrame.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/panelflash/RecordingReport.h"
 #include "tests/support/TempFolder.h"

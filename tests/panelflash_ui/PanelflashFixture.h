@@ -16,7 +16,7 @@
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/lcd/LcdCpuModel.h"

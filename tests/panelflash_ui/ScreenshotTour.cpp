@@ -16,7 +16,7 @@
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
 #include "platform/SystemClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/lcd/LcdCpuModel.h"

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "platform/SystemClock.h"
-#include "platform/midi/JackMidiService.h"
 #include "platform/midi/MidiServiceFactory.h"
+#include "platform/midi/jack/JackMidiService.h"
 #include "tests/support/RequireJackServer.h"
 
 using namespace std::chrono_literals;

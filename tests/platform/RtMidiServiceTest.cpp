@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/midi/RtMidiService.h"
+#include "platform/midi/rtmidi/RtMidiService.h"
 
 namespace vx9kr::midi {
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/Event.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/LoopbackModel.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/LoopbackModel.h"
+#include "platform/midi/simulator/SimulatorService.h"
 
 using namespace std::chrono_literals;
 using vx9kr::Clock;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/sim/LcdHost.h"
 #include "tests/sim/ServiceHost.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/VirtualClock.h"
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/sim/MainCpuHost.h"

@@ -1,4 +1,4 @@
-#include "platform/midi/SimulatorService.h"
+#include "platform/midi/simulator/SimulatorService.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/midi/SystemBackends.h"
 
 #ifdef __linux__
-#include "platform/midi/AlsaProbe.h"
+#include "platform/midi/rtmidi/AlsaProbe.h"
 #endif
 
 namespace vx9kr::midi {

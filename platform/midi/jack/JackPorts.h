@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/midi/JackEngine.h"
+#include "platform/midi/jack/JackEngine.h"
 
 namespace vx9kr::midi {
 

@@ -1,4 +1,4 @@
-#include "platform/midi/JackPorts.h"
+#include "platform/midi/jack/JackPorts.h"
 
 #include <deque>
 #include <vector>

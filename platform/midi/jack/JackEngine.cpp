@@ -1,4 +1,4 @@
-#include "platform/midi/JackEngine.h"
+#include "platform/midi/jack/JackEngine.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "platform/midi/JackMidiService.h"
+#include "platform/midi/jack/JackMidiService.h"
 
 #include <algorithm>
 #include <map>
 #include <regex>
 
-#include "platform/midi/JackEngine.h"
-#include "platform/midi/JackPorts.h"
 #include "platform/midi/PortName.h"
+#include "platform/midi/jack/JackEngine.h"
+#include "platform/midi/jack/JackPorts.h"
 
 namespace vx9kr::midi {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/midi/RtMidiService.h"
+#include "platform/midi/rtmidi/RtMidiService.h"
 
 #include <RtMidi.h>
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/midi/JackMidiService.h"
 #include "platform/midi/PortNumbers.h"
+#include "platform/midi/jack/JackMidiService.h"
 
 namespace vx9kr::midi {
 

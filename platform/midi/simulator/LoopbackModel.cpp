@@ -1,4 +1,4 @@
-#include "platform/midi/LoopbackModel.h"
+#include "platform/midi/simulator/LoopbackModel.h"
 
 namespace vx9kr::midi {
 

@@ -1,4 +1,4 @@
-#include "platform/midi/AlsaProbe.h"
+#include "platform/midi/rtmidi/AlsaProbe.h"
 
 #include <alsa/asoundlib.h>
 

@@ -13,16 +13,16 @@
 
 #include "bench/BenchFirmware.h"
 #include "bench/Runs.h"
+#include "harness/ChildProcess.h"
+#include "harness/DeviceOnJack.h"
+#include "harness/JackServer.h"
+#include "harness/TempFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/jack/JackMidiService.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "sim/main/MainCpuModel.h"
-#include "tests/faults/ChildProcess.h"
-#include "tests/faults/DeviceOnJack.h"
-#include "tests/support/JackServer.h"
-#include "tests/support/TempFolder.h"
 
 namespace vx9kr::bench {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cli/FlashCommand.h"
+#include "harness/TempFolder.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/ListedPortsService.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "cli/FlashCommand.h"
 #include "coreflash/engine/FirmwareImage.h"
 #include "coreflash/engine/StatusTextReporter.h"
+#include "harness/TempFolder.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

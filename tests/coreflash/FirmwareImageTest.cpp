@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "coreflash/engine/FirmwareImage.h"
+#include "harness/TempFolder.h"
 #include "tests/coreflash/PgmBuilder.h"
 #include "tests/coreflash/RecordingLoadReporter.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "coreflash/engine/LoadSequence.h"
+#include "harness/TempFolder.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
 #include "tests/coreflash/RecordingLoadReporter.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <functional>
 #include <future>
 
+#include "harness/ChildProcess.h"
+#include "harness/DeviceOnJack.h"
+#include "harness/TempFolder.h"
 #include "sim/demo/DemoFirmware.h"
-#include "tests/faults/ChildProcess.h"
-#include "tests/faults/DeviceOnJack.h"
 #include "tests/support/RequireJackServer.h"
-#include "tests/support/TempFolder.h"
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;

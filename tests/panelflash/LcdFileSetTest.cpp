@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "harness/TempFolder.h"
 #include "panelflash/engine/LcdFileSet.h"
 #include "platform/Paths.h"
 #include "tests/panelflash/LcdEngineFixture.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

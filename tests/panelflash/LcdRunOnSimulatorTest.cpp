@@ -5,13 +5,13 @@
 
 #include <chrono>
 
+#include "harness/TempFolder.h"
 #include "panelflash/engine/LcdRunFrame.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/panelflash/RecordingReport.h"
-#include "tests/support/TempFolder.h"
 
 using namespace std::chrono_literals;
 using vx9kr::midi::SimulatorService;

@@ -5,9 +5,9 @@
 #include <windows.h>
 #endif
 
+#include "harness/TempFolder.h"
 #include "panelflash/engine/LcdCommands.h"
 #include "tests/panelflash/LcdEngineFixture.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "harness/TempFolder.h"
 #include "sim/demo/DemoFirmware.h"
 #include "sim/device/DeviceState.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "harness/TempFolder.h"
 #include "platform/VirtualClock.h"
 #include "sim/device/VirtualVx9kr.h"
 #include "tests/sim/LcdHost.h"
 #include "tests/sim/MainCpuHost.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/support/JackServer.h"
+#include "harness/JackServer.h"
 
 namespace vx9kr::test {
 

@@ -1,4 +1,4 @@
-#include "tests/faults/DeviceOnJack.h"
+#include "harness/DeviceOnJack.h"
 
 namespace vx9kr::test {
 

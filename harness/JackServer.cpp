@@ -1,4 +1,4 @@
-#include "tests/support/JackServer.h"
+#include "harness/JackServer.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "tests/faults/ChildProcess.h"
+#include "harness/ChildProcess.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -4,26 +4,22 @@
 #include <vector>
 
 #include "platform/FileSearch.h"
-#include "platform/Format.h"
+#include "platform/LoaderSettings.h"
 #include "platform/Paths.h"
 #include "platform/qt/SettingsStore.h"
 
 namespace {
 
-constexpr int HISTORY_SIZE = 99;
+namespace settings = vx9kr::loader_settings;
 
 std::string StoreName(const std::string& program) {
     return vx9kr::RemoveExtension(vx9kr::FileNamePart(program));
 }
 
-std::string HistoryKey(int i) {
-    return vx9kr::Format("FOLDER%02d", i);
-}
-
 // The port names that the other loader last used; an empty one is not handed on.
 void CopyPorts(const std::string& fromProgram, vx9kr::SettingsStore& to) {
     const vx9kr::SettingsStore from(StoreName(fromProgram));
-    for (const char* key : {"Out", "In"}) {
+    for (const char* key : {settings::kOut, settings::kIn}) {
         const std::string port = from.ReadString(key, "");
         if (!port.empty())
             to.WriteString(key, port);
@@ -40,17 +36,18 @@ void HandOverToPanelflash(const std::string& panelflashProgram, const std::strin
     // The folder first, then the history as it was with gaps closed and the folder's own entry
     // gone: exactly the same text only, since the same folder in other letters may be another.
     std::vector<std::string> history{folder};
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
-        std::string entry = panelflash.ReadString(HistoryKey(i), "");
+    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
+        std::string entry = panelflash.ReadString(settings::FolderHistoryKey(i), "");
         if (!entry.empty() && entry != folder)
             history.push_back(std::move(entry));
     }
-    panelflash.WriteString("Folder", folder);
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
+    panelflash.WriteString(settings::kFolder, folder);
+    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
         if (i < static_cast<int>(history.size())) {
-            panelflash.WriteString(HistoryKey(i), history[static_cast<std::size_t>(i)]);
+            panelflash.WriteString(settings::FolderHistoryKey(i),
+                                   history[static_cast<std::size_t>(i)]);
         } else {
-            panelflash.Remove(HistoryKey(i));
+            panelflash.Remove(settings::FolderHistoryKey(i));
         }
     }
     CopyPorts(coreflashProgram, panelflash);
@@ -69,7 +66,7 @@ void HandOverToCoreflash(const std::string& coreflashProgram, const std::string&
             last = path;
     }
     if (!last.empty())
-        coreflash.WriteString("File", last);
+        coreflash.WriteString(settings::kFile, last);
     CopyPorts(panelflashProgram, coreflash);
     coreflash.Sync();
 }

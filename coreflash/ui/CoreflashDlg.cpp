@@ -11,6 +11,7 @@
 #include "coreflash/engine/FirmwareImage.h"
 #include "coreflash/ui/AboutDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
+#include "platform/LoaderSettings.h"
 #include "platform/Paths.h"
 #include "platform/qt/FileTreePicker.h"
 #include "platform/qt/SortedCombo.h"
@@ -24,7 +25,7 @@ CCoreflashDlg::CCoreflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& cl
       m_clock(clock, *this),
       m_link(service, m_clock),
       m_sequence(m_clock),
-      m_strFile(settings.ReadString("File", "")),
+      m_strFile(settings.ReadString(vx9kr::loader_settings::kFile, "")),
       m_service(service),
       m_settings(settings) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -53,10 +54,10 @@ void CCoreflashDlg::OnInitDialog() {
     SetProgressPos(0);
     FillPortList(*m_cbOut, m_service.Outputs());
     FillPortList(*m_cbIn, m_service.Inputs());
-    m_nOut =
-        vx9kr::FindByBeginning(*m_cbOut, QString::fromStdString(m_settings.ReadString("Out", "")));
-    m_nIn =
-        vx9kr::FindByBeginning(*m_cbIn, QString::fromStdString(m_settings.ReadString("In", "")));
+    m_nOut = vx9kr::FindByBeginning(
+        *m_cbOut, QString::fromStdString(m_settings.ReadString(vx9kr::loader_settings::kOut, "")));
+    m_nIn = vx9kr::FindByBeginning(
+        *m_cbIn, QString::fromStdString(m_settings.ReadString(vx9kr::loader_settings::kIn, "")));
     m_cbOut->setCurrentIndex(m_nOut);
     m_cbIn->setCurrentIndex(m_nIn);
     CFirmwareImage::ShowLoadVersion(vx9kr::PathFromText(m_strFile), *this);
@@ -113,9 +114,11 @@ bool CCoreflashDlg::IsLoading() const {
 
 void CCoreflashDlg::OnClose() {
     DoDataExchange(true);
-    m_settings.WriteString("File", m_strFile);
-    m_settings.WriteString("Out", m_nOut >= 0 ? m_cbOut->itemText(m_nOut).toStdString() : "");
-    m_settings.WriteString("In", m_nIn >= 0 ? m_cbIn->itemText(m_nIn).toStdString() : "");
+    m_settings.WriteString(vx9kr::loader_settings::kFile, m_strFile);
+    m_settings.WriteString(vx9kr::loader_settings::kOut,
+                           m_nOut >= 0 ? m_cbOut->itemText(m_nOut).toStdString() : "");
+    m_settings.WriteString(vx9kr::loader_settings::kIn,
+                           m_nIn >= 0 ? m_cbIn->itemText(m_nIn).toStdString() : "");
     m_settings.Sync();
 }
 

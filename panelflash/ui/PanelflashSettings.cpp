@@ -4,47 +4,42 @@
 #include <QPushButton>
 
 #include "panelflash/ui/PanelflashDlg.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/LoaderSettings.h"
 #include "platform/Paths.h"
 #include "platform/qt/SortedCombo.h"
 
-namespace {
-
-constexpr int HISTORY_SIZE = 99;
-
-std::string HistoryKey(int i) {
-    return vx9kr::Format("FOLDER%02d", i);
-}
-
-}  // namespace
+namespace settings = vx9kr::loader_settings;
 
 void CPanelflashDlg::LoadSettings() {
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
-        const QString folder = QString::fromStdString(m_settings.ReadString(HistoryKey(i), ""));
+    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
+        const QString folder =
+            QString::fromStdString(m_settings.ReadString(settings::FolderHistoryKey(i), ""));
         if (folder.isEmpty())
             break;
         if (vx9kr::FindSame(*m_cbFolder, folder) < 0)
             vx9kr::AddSorted(*m_cbFolder, folder);
     }
     m_cbFolder->setCurrentIndex(-1);
-    m_strOut = m_settings.ReadString("Out", "");
-    m_strIn = m_settings.ReadString("In", "");
-    m_strFolder = m_settings.ReadString("Folder", "");
-    m_bDetail = m_settings.ReadInt("Detail", 1);
+    m_strOut = m_settings.ReadString(settings::kOut, "");
+    m_strIn = m_settings.ReadString(settings::kIn, "");
+    m_strFolder = m_settings.ReadString(settings::kFolder, "");
+    m_bDetail = m_settings.ReadInt(settings::kDetail, 1);
 }
 
 void CPanelflashDlg::SaveSettings() {
     UpdateFromControls();
-    m_settings.WriteString("Out", m_strOut);
-    m_settings.WriteString("In", m_strIn);
-    m_settings.WriteString("Folder", m_strFolder);
-    m_settings.WriteInt("Detail", m_bDetail == 0 ? 1 : 0);
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
+    m_settings.WriteString(settings::kOut, m_strOut);
+    m_settings.WriteString(settings::kIn, m_strIn);
+    m_settings.WriteString(settings::kFolder, m_strFolder);
+    // Stored as whether the log area is hidden, the reverse of m_bDetail.
+    m_settings.WriteInt(settings::kDetail, m_bDetail == 0 ? 1 : 0);
+    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
         if (i < m_cbFolder->count()) {
-            m_settings.WriteString(HistoryKey(i), m_cbFolder->itemText(i).toStdString());
+            m_settings.WriteString(settings::FolderHistoryKey(i),
+                                   m_cbFolder->itemText(i).toStdString());
         } else {
-            m_settings.Remove(HistoryKey(i));
+            m_settings.Remove(settings::FolderHistoryKey(i));
         }
     }
     m_settings.Sync();

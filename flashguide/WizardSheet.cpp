@@ -186,7 +186,8 @@ std::string CWizardSheet::ReadIniPath(const std::string& section, const std::str
     if (value.empty())
         value = defaultValue;
     const std::filesystem::path programFolder = vx9kr::PathFromText(m_strProgramPath).parent_path();
-    return vx9kr::PathToText(vx9kr::MakeKitPathAbsolute(value, programFolder));
+    return vx9kr::PathToText(
+        vx9kr::MakeAbsolute(value, programFolder, vx9kr::BesideProgram::FileOrFolder));
 }
 
 void CWizardSheet::HideWhileLoaderRuns() {

@@ -55,29 +55,8 @@ std::filesystem::path PathFromText(std::string_view text) {
 }
 
 std::filesystem::path MakeAbsolute(std::string_view text,
-                                   const std::filesystem::path& programFolder) {
-    try {
-        if (text.empty()) {
-            return {};
-        }
-        const std::filesystem::path given = PathFromText(text);
-        // Normalised before the checks, so that "a\..\b" means what it says even through links.
-        const std::filesystem::path fromCurrent = Absolute(given).lexically_normal();
-        if (!Exists(fromCurrent)) {
-            const std::filesystem::path besideProgram =
-                Absolute(programFolder / given).lexically_normal();
-            if (IsFile(besideProgram)) {
-                return besideProgram;
-            }
-        }
-        return fromCurrent;
-    } catch (...) {
-        return {};
-    }
-}
-
-std::filesystem::path MakeKitPathAbsolute(std::string_view text,
-                                          const std::filesystem::path& programFolder) {
+                                   const std::filesystem::path& programFolder,
+                                   BesideProgram beside) {
     try {
         if (text.empty()) {
             return {};
@@ -87,11 +66,14 @@ std::filesystem::path MakeKitPathAbsolute(std::string_view text,
         const auto namesSomething = [wildcards](const std::filesystem::path& path) {
             return Exists(wildcards ? path.parent_path() : path);
         };
+        // Normalised before the checks, so that "a\..\b" means what it says even through links.
         const std::filesystem::path fromCurrent = Absolute(given).lexically_normal();
         if (!namesSomething(fromCurrent)) {
             const std::filesystem::path besideProgram =
                 Absolute(programFolder / given).lexically_normal();
-            if (namesSomething(besideProgram)) {
+            const bool taken = beside == BesideProgram::File ? IsFile(besideProgram)
+                                                             : namesSomething(besideProgram);
+            if (taken) {
                 return besideProgram;
             }
         }

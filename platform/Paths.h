@@ -12,20 +12,23 @@ namespace vx9kr {
 // The path that `text` names, with '\\' and '/' both taken as separators.
 std::filesystem::path PathFromText(std::string_view text);
 
-// `text` made absolute against the current folder and lexically normalised. When that names
-// nothing but `programFolder`/`text` is an existing file, the latter: a bare file name given to
-// the program is also looked for beside it. Empty text gives an empty path.
-std::filesystem::path MakeAbsolute(std::string_view text,
-                                   const std::filesystem::path& programFolder);
+// What a path must name beside the program to be taken from there.
+enum class BesideProgram {
+    // An existing file: a file name given on a program's command line.
+    File,
+    // An existing file or folder, or for a name with wildcards its folder: a path of the kit's
+    // layout ("Loader\\Panelflash", "Data\\LCD\\", "Data\\Main\\*.pgm"), so that a program
+    // started from anywhere finds the kit beside it.
+    FileOrFolder,
+};
 
-// A path of the kit's layout ("Loader\\Panelflash", "Data\\LCD\\", "Data\\Main\\*.pgm") made
-// absolute and lexically normalised: against the current folder where it names something there,
-// else against `programFolder` where it names something there, else against the current folder.
-// It names something where the file or folder exists; a name with wildcards, where its folder
-// does. So a program started from anywhere finds the kit beside it, and one started from the
-// kit's folder finds it there. Empty text gives an empty path.
-std::filesystem::path MakeKitPathAbsolute(std::string_view text,
-                                          const std::filesystem::path& programFolder);
+// `text` made absolute and lexically normalised: against the current folder where it names
+// something there (the file or folder exists; for a name with wildcards, its folder), else
+// against `programFolder` where it names there what `beside` asks, else against the current
+// folder. Empty text gives an empty path.
+std::filesystem::path MakeAbsolute(std::string_view text,
+                                   const std::filesystem::path& programFolder,
+                                   BesideProgram beside = BesideProgram::File);
 
 // What follows the last '/' or '\\' (all of `path` when it has neither).
 std::string FileNamePart(std::string_view path);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "harness/TempFolder.h"
 #include "platform/Paths.h"
 
 namespace vx9kr {
@@ -135,14 +134,8 @@ TEST(PathsTextTest, EndsWithSeparator) {
 class MakeAbsoluteTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-        do {
-            root_ = fs::temp_directory_path() / ("vx9kr-paths-" + std::to_string(random()));
-        } while (!fs::create_directory(root_));
         // Without symbolic links in it, so that results compare with what the test builds.
-        root_ = fs::canonical(root_);
+        root_ = fs::canonical(temp_.Path());
         work_ = root_ / "work";
         // Where an operator's kit is installed, blanks and all.
         program_ = root_ / "Program Files" / "VX9KR Update Kit";
@@ -154,7 +147,6 @@ class MakeAbsoluteTest : public ::testing::Test {
     void TearDown() override {
         std::error_code error;
         fs::current_path(previous_, error);
-        fs::remove_all(root_, error);
     }
 
     static void MakeFile(const fs::path& path) {
@@ -163,6 +155,7 @@ class MakeAbsoluteTest : public ::testing::Test {
         ASSERT_TRUE(fs::is_regular_file(path)) << path;
     }
 
+    test::TempFolder temp_;
     fs::path root_, work_, program_, previous_;
 };
 
@@ -218,17 +211,19 @@ TEST_F(MakeAbsoluteTest, KitPathsAreFoundBesideTheProgramFromAnywhere) {
     fs::create_directories(program_ / "Data" / "LCD");
     fs::create_directories(program_ / "Data" / "Main");
     MakeFile(program_ / "Loader" / "Panelflash");
-    EXPECT_EQ(MakeKitPathAbsolute("Loader\\Panelflash", program_),
+    EXPECT_EQ(MakeAbsolute("Loader\\Panelflash", program_, BesideProgram::FileOrFolder),
               program_ / "Loader" / "Panelflash");
-    EXPECT_EQ(MakeKitPathAbsolute("Data\\LCD\\", program_), program_ / "Data" / "LCD" / "");
-    EXPECT_EQ(MakeKitPathAbsolute("Data\\Main\\*.pgm", program_),
+    EXPECT_EQ(MakeAbsolute("Data\\LCD\\", program_, BesideProgram::FileOrFolder),
+              program_ / "Data" / "LCD" / "");
+    EXPECT_EQ(MakeAbsolute("Data\\Main\\*.pgm", program_, BesideProgram::FileOrFolder),
               program_ / "Data" / "Main" / "*.pgm");
     // What names nothing anywhere stays in the current folder, as does what is there too.
-    EXPECT_EQ(MakeKitPathAbsolute("Data\\Missing\\*.pgm", program_),
+    EXPECT_EQ(MakeAbsolute("Data\\Missing\\*.pgm", program_, BesideProgram::FileOrFolder),
               work_ / "Data" / "Missing" / "*.pgm");
     fs::create_directories(work_ / "Data" / "LCD");
-    EXPECT_EQ(MakeKitPathAbsolute("Data\\LCD\\", program_), work_ / "Data" / "LCD" / "");
-    EXPECT_EQ(MakeKitPathAbsolute("", program_), fs::path());
+    EXPECT_EQ(MakeAbsolute("Data\\LCD\\", program_, BesideProgram::FileOrFolder),
+              work_ / "Data" / "LCD" / "");
+    EXPECT_EQ(MakeAbsolute("", program_, BesideProgram::FileOrFolder), fs::path());
 }
 
 TEST_F(MakeAbsoluteTest, NoCutAtTwoHundredSixtyCharacters) {
@@ -260,9 +255,10 @@ TEST_F(MakeAbsoluteTest, PathsWithADriveLetterAreWhole) {
     const std::string kit = PathToText(program_);
     ASSERT_EQ(kit.substr(1, 2), ":\\") << kit;
     MakeFile(program_ / "Loader" / "Panelflash.exe");
-    EXPECT_EQ(MakeKitPathAbsolute(kit + "\\Loader\\Panelflash.exe", work_),
+    EXPECT_EQ(MakeAbsolute(kit + "\\Loader\\Panelflash.exe", work_, BesideProgram::FileOrFolder),
               program_ / "Loader" / "Panelflash.exe");
-    EXPECT_EQ(PathToText(MakeKitPathAbsolute("Q:\\No Such Kit\\Data\\LCD\\", program_)),
+    EXPECT_EQ(PathToText(MakeAbsolute("Q:\\No Such Kit\\Data\\LCD\\", program_,
+                                      BesideProgram::FileOrFolder)),
               "Q:\\No Such Kit\\Data\\LCD\\");
     EXPECT_EQ(PathToText(MakeAbsolute("q:/No Such Kit/vx9kr_v120.pgm", program_)),
               "q:\\No Such Kit\\vx9kr_v120.pgm");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,14 +10,19 @@
 
 namespace vx9kr::test {
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
+// A folder of its own under the system's temporary folder, removed with everything in it. Its
+// name is drawn again until it names no folder yet, so that tests running side by side, or a
+// folder a killed test left behind, never share one.
 class TempFolder {
   public:
     TempFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vx9kr-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
+        std::mt19937_64 random(std::random_device{}() ^
+                               static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+        do {
+            path_ =
+                std::filesystem::temp_directory_path() / ("vx9kr-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempFolder() {
         std::error_code ignored;

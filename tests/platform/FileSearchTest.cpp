@@ -4,10 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "harness/TempFolder.h"
 #include "platform/FileSearch.h"
 
 namespace vx9kr {
@@ -85,18 +85,10 @@ TEST(WildcardMatchTest, LongPatternsFinishQuickly) {
 
 class FindFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-        do {
-            folder_ = fs::temp_directory_path() / ("vx9kr-search-" + std::to_string(random()));
-        } while (!fs::create_directory(folder_));
-    }
+    // The folder goes after TearDown, once what a test locked is open again.
     void TearDown() override {
         std::error_code error;
         fs::permissions(folder_ / "locked", fs::perms::owner_all, error);
-        fs::remove_all(folder_, error);
     }
 
     void MakeFile(const std::string& name, std::size_t size) {
@@ -112,7 +104,8 @@ class FindFilesTest : public ::testing::Test {
         return names;
     }
 
-    fs::path folder_;
+    test::TempFolder temp_;
+    fs::path folder_ = temp_.Path();
 };
 
 TEST_F(FindFilesTest, NameOrderIgnoresCase) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "harness/TempFolder.h"
 #include "platform/IniFile.h"
 
 namespace vx9kr {
@@ -143,25 +142,18 @@ const std::vector<IniCase> kCases = {
 class IniFileTest : public ::testing::TestWithParam<IniCase> {
   protected:
     static void SetUpTestSuite() {
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-        for (;;) {
-            folder_ = fs::temp_directory_path() / ("vx9kr-ini-" + std::to_string(random()));
-            if (fs::create_directory(folder_)) {
-                break;
-            }
-        }
+        temp_ = new test::TempFolder;
+        folder_ = temp_->Path();
     }
-    static void TearDownTestSuite() {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    static void TearDownTestSuite() { delete temp_; }
+
+    static test::TempFolder* temp_;
 
     static fs::path folder_;
     static int counter_;
 };
 
+test::TempFolder* IniFileTest::temp_;
 fs::path IniFileTest::folder_;
 int IniFileTest::counter_ = 0;
 

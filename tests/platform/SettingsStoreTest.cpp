@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "harness/TempFolder.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "platform/qt/SettingsStore.h"
 #include "tests/support/RawSettings.h"
@@ -28,17 +29,14 @@ namespace fs = std::filesystem;
 class SettingsStoreTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        do {
-            configHome_ =
-                fs::temp_directory_path() / ("vx9kr-settings-" + std::to_string(Random()));
-        } while (!fs::create_directory(configHome_));
+        configFolder_ = new test::TempFolder;
+        configHome_ = configFolder_->Path();
         qputenv("XDG_CONFIG_HOME", QString::fromStdWString(configHome_.wstring()).toUtf8());
         root_ = new ScratchSettingsRoot(QString::fromStdWString((configHome_ / "root").wstring()));
     }
     static void TearDownTestSuite() {
         delete root_;
-        std::error_code error;
-        fs::remove_all(configHome_, error);
+        delete configFolder_;
     }
 
     void SetUp() override { application_ = "vx9kr-settings-test-" + std::to_string(Random()); }
@@ -63,11 +61,13 @@ class SettingsStoreTest : public ::testing::Test {
         return text.str();
     }
 
+    static test::TempFolder* configFolder_;
     static fs::path configHome_;
     static ScratchSettingsRoot* root_;
     std::string application_;
 };
 
+test::TempFolder* SettingsStoreTest::configFolder_;
 fs::path SettingsStoreTest::configHome_;
 ScratchSettingsRoot* SettingsStoreTest::root_ = nullptr;
 

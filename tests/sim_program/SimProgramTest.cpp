@@ -142,18 +142,16 @@ class SimProgramTest : public QObject {
         power->click();
         QCOMPARE(device->Power(), DevicePower::Boot);
         m_clock.SleepMs(50);
-        QTest::qWait(100);
         const auto lamps = panel.findChildren<LedLamp*>();
         QCOMPARE(lamps.size(), 4);
         for (LedLamp* lamp : lamps)
-            QCOMPARE(AccessibleDescriptionOf(*lamp), QString("lit"));
+            QTRY_COMPARE(AccessibleDescriptionOf(*lamp), QString("lit"));
         QCOMPARE(AccessibleNameOf(*lamps.front()), QString("IN [TX]"));
 
         power->click();
         QCOMPARE(device->Power(), DevicePower::Off);
-        QTest::qWait(100);
         for (LedLamp* lamp : lamps)
-            QCOMPARE(AccessibleDescriptionOf(*lamp), QString("dark"));
+            QTRY_COMPARE(AccessibleDescriptionOf(*lamp), QString("dark"));
     }
 
 #ifdef Q_OS_WIN

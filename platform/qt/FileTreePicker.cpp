@@ -38,55 +38,54 @@ QStringList Patterns(const QString& filter) {
 // The window, the tree over the file system, and the choice kept in view.
 class TreePicker final : public QDialog {
   public:
-    TreePicker(QWidget* parent, const QString& caption, bool bWithFiles) : QDialog(parent) {
+    TreePicker(QWidget* parent, const QString& caption, bool withFiles) : QDialog(parent) {
         setObjectName(kTreePickerName);
         setWindowTitle(caption);
-        m_model.setReadOnly(true);
-        m_model.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives |
-                          (bWithFiles ? QDir::Files : QDir::Filters()));
+        model_.setReadOnly(true);
+        model_.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives |
+                         (withFiles ? QDir::Files : QDir::Filters()));
         // Files that no pattern matches are left out, not shown greyed.
-        m_model.setNameFilterDisables(false);
-        m_model.setRootPath(QString());
-        m_tree = new QTreeView(this);
-        m_tree->setModel(&m_model);
-        m_tree->setHeaderHidden(true);
-        for (int column = 1; column < m_model.columnCount(); ++column)
-            m_tree->hideColumn(column);
+        model_.setNameFilterDisables(false);
+        model_.setRootPath(QString());
+        tree_ = new QTreeView(this);
+        tree_->setModel(&model_);
+        tree_->setHeaderHidden(true);
+        for (int column = 1; column < model_.columnCount(); ++column)
+            tree_->hideColumn(column);
         resize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 26);
     }
 
-    QTreeView& Tree() { return *m_tree; }
-    QFileSystemModel& Model() { return m_model; }
+    QTreeView& Tree() { return *tree_; }
+    QFileSystemModel& Model() { return model_; }
 
     // Chooses `path` (nothing when it is empty or names nothing) and keeps it in view while the
     // folders around it arrive and push it down, until the operator scrolls or chooses another.
     // Choosing nothing also keeps the tree from choosing its first entry when it takes the focus.
     void Choose(const QString& path) {
-        const QModelIndex chosen = path.isEmpty() ? QModelIndex() : m_model.index(path);
-        m_tree->setCurrentIndex(chosen);
+        const QModelIndex chosen = path.isEmpty() ? QModelIndex() : model_.index(path);
+        tree_->setCurrentIndex(chosen);
         if (!chosen.isValid())
             return;
         auto following = std::make_shared<bool>(true);
         const auto follow = [this, chosen = QPersistentModelIndex(chosen), following] {
             if (*following && chosen.isValid())
-                m_tree->scrollTo(chosen, QAbstractItemView::PositionAtCenter);
+                tree_->scrollTo(chosen, QAbstractItemView::PositionAtCenter);
         };
         follow();
-        connect(&m_model, &QAbstractItemModel::rowsInserted, this, follow);
-        connect(&m_model, &QAbstractItemModel::layoutChanged, this, follow);
+        connect(&model_, &QAbstractItemModel::rowsInserted, this, follow);
+        connect(&model_, &QAbstractItemModel::layoutChanged, this, follow);
         const auto stop = [following] { *following = false; };
-        connect(m_tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stop);
-        connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, stop);
+        connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stop);
+        connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, stop);
     }
 
     QString ChosenPath() const {
-        return m_tree->currentIndex().isValid() ? m_model.filePath(m_tree->currentIndex())
-                                                : QString();
+        return tree_->currentIndex().isValid() ? model_.filePath(tree_->currentIndex()) : QString();
     }
 
   private:
-    QFileSystemModel m_model;
-    QTreeView* m_tree;
+    QFileSystemModel model_;
+    QTreeView* tree_;
 };
 
 // The file that typed text names: relative to `folder`, with the default suffix when the text has

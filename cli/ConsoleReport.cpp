@@ -60,16 +60,11 @@ void ConsoleReport::ShowWarning(const std::string& text, const std::string& capt
     m_err.flush();
 }
 
-void ConsoleReport::PostRunFinished(int nResult) {
-    m_nResult = nResult;
-}
-
 void ConsoleReport::ClearReport() {
     // What is printed stays printed; a new run begins with an empty status line and bar.
     m_nPosition = 0;
     m_strProgressText.clear();
     m_strLastFailure.clear();
-    m_nResult.reset();
 }
 
 void ConsoleReport::WriteLog(const std::string& text) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,7 +13,8 @@ namespace vx9kr::cli {
 // texts (SetStatusText) share `out` with the log: on a terminal they are drawn over each other on
 // one line with a bar, which is ended before the log goes on; elsewhere (a pipe, a file) each new
 // text gets a line of its own, so that a script's log shows how far a failed run got. The warning
-// box goes to `err`. Animations, input controls and the folder history have nothing to show here.
+// box goes to `err`. Animations, input controls, the folder history and the run's last word, which
+// the worker's body also returns to the program, have nothing to show here.
 //
 // The run calls it from one thread at a time; the command-line program runs the worker's body on
 // its own thread.
@@ -32,13 +32,11 @@ class ConsoleReport final : public CLcdRunReport {
     void ShowAnimationFrame(int) override {}
     void CloseAnimation() override {}
     void ShowWarning(const std::string& text, const std::string& caption) override;
-    void PostRunFinished(int nResult) override;
+    void PostRunFinished(int) override {}
     void ClearReport() override;
     void EnableInputs(bool) override {}
     void AddFolderToHistory(const std::string&) override {}
 
-    // What the worker's last word said; empty until it has spoken.
-    std::optional<int> RunResult() const { return m_nResult; }
     // The last text shown in STATUS_ERROR, which a window would still show in red at the end.
     const std::string& LastFailure() const { return m_strLastFailure; }
 
@@ -60,7 +58,6 @@ class ConsoleReport final : public CLcdRunReport {
     std::string m_strProgressText;  // the status line's progress text; empty when it shows another
     int m_nPosition = 0;
     std::string m_strLastFailure;
-    std::optional<int> m_nResult;
 };
 
 }  // namespace vx9kr::cli

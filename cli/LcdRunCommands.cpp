@@ -29,15 +29,14 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
         return EXIT_FAILED;
     }
     std::string folder;
+    int nResult = LCD_RESULT_FAILED;
     if (exeMode) {
         updater.m_nExeMode = *exeMode;
         folder = options.find("--folder")->second;
-        updater.RunUpdate(folder);
+        nResult = updater.RunUpdate(folder);
     } else {
-        updater.RunAdErase();
+        nResult = updater.RunAdErase();
     }
-    // A body that ends without its last word has failed all the same.
-    const int nResult = report.RunResult().value_or(LCD_RESULT_FAILED);
     EndLcdRun(link, report, nResult, folder);
     if (nResult == LCD_RESULT_OK)
         return EXIT_OK;

@@ -21,7 +21,7 @@ class LoadConsoleReport final : public CLoadReporter {
     void StepProgress() override {}
     void PumpMessages() override {}
 
-    // The status line's last text: the run's outcome.
+    // The status line's last text, which tells the operator how the run ended.
     const std::string& Status() const { return m_strStatus; }
 
   private:

@@ -68,7 +68,7 @@ int CLcdUpdater::WaitUntilIdle() {
     return r;
 }
 
-void CLcdUpdater::RunUpdate(std::string& strFolder) {
+int CLcdUpdater::RunUpdate(std::string& strFolder) {
     int r = LCD_RESULT_OK;
     CLcdFileSet fileSet;
     if (fileSet.Find(strFolder, *this) != 0) {
@@ -79,7 +79,7 @@ void CLcdUpdater::RunUpdate(std::string& strFolder) {
             }
         }
         m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return;
+        return LCD_RESULT_FAILED;
     }
 
     r = Exchange(LCD_CMD_ENTER_UPDATE, PutTextPayload(LCD_ACCESS_STRING), LCD_REPLY_TIMEOUT_MS);
@@ -113,7 +113,9 @@ void CLcdUpdater::RunUpdate(std::string& strFolder) {
     }
     if (r == LCD_RESULT_OK)
         m_report.SetProgress(100);
-    m_report.PostRunFinished(r == LCD_RESULT_OK ? LCD_RESULT_OK : LCD_RESULT_FAILED);
+    const int nResult = r == LCD_RESULT_OK ? LCD_RESULT_OK : LCD_RESULT_FAILED;
+    m_report.PostRunFinished(nResult);
+    return nResult;
 }
 
 int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTotalSize,

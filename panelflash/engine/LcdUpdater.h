@@ -32,9 +32,9 @@ class CLcdUpdater {
 
     // The worker bodies. RunUpdate copies the five update files of strFolder into the device
     // (strFolder gets a trailing separator); RunAdErase erases the device's AD firmware. Both end
-    // with PostRunFinished.
-    void RunUpdate(std::string& strFolder);
-    void RunAdErase();
+    // with PostRunFinished, and return the result it carries: LCD_RESULT_OK or LCD_RESULT_FAILED.
+    int RunUpdate(std::string& strFolder);
+    int RunAdErase();
 
     std::array<std::uint8_t, MESSAGE_SIZE> m_abMessage{};
     std::int16_t m_nExeMode = EXEMODE_REMOVEDIR;

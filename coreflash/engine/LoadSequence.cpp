@@ -66,7 +66,7 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
 
     const std::uint32_t nBlock = m_image.BlockSize();
     reporter.SetStatusText("Copying....");
-    if (!protocol.RunOperation(CMainCpuProtocol::OP_COPY, 0, m_image.ImageSize(), nBlock))
+    if (!protocol.RunOperation(MAIN_CMD_COPY, 0, m_image.ImageSize(), nBlock))
         return Fail(reporter, LOAD_FAILED_COPY, "Copy failed!!");
 
     const Region regions[] = {{m_image.Region1Address(), m_image.Region1Size()},
@@ -76,17 +76,17 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
             return Fail(reporter, LOAD_FAILED_LOAD, "Load failed!!");
 
     reporter.SetStatusText("Uninstalling....");
-    if (regions[0].size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL,
-                                                       regions[0].address, regions[0].size, nBlock))
+    if (regions[0].size != 0 &&
+        !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[0].address, regions[0].size, nBlock))
         return Fail(reporter, LOAD_FAILED_UNINSTALL_1, "Uninstall failed(1)!!");
-    if (regions[1].size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL,
-                                                       regions[1].address, regions[1].size, nBlock))
+    if (regions[1].size != 0 &&
+        !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[1].address, regions[1].size, nBlock))
         return Fail(reporter, LOAD_FAILED_UNINSTALL_2, "Uninstall failed(2)!!");
 
     reporter.SetStatusText("Installing....");
     for (const Region& region : regions)
-        if (region.size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_INSTALL, region.address,
-                                                       region.size, nBlock))
+        if (region.size != 0 &&
+            !protocol.RunOperation(MAIN_CMD_INSTALL, region.address, region.size, nBlock))
             return Fail(reporter, LOAD_FAILED_INSTALL, "Install failed!!");
 
     reporter.SetProgressRange(1);

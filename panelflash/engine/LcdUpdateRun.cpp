@@ -8,6 +8,7 @@
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/SysExFrame.h"
 #include "platform/SysExPacking.h"
 
 using vx9kr::Format;
@@ -177,8 +178,8 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
         const std::size_t nPacked = PackSevenBit(pData + nOffset, nBlock, pPacked);
         pPacked[nPacked] = vx9kr::SevenBitChecksum(m_abMessage.data() + PAYLOAD_OFFSET,
                                                    strHeader.size() + nPacked);
-        pPacked[nPacked + 1] = 0xF7;
-        r = Exchange(LCD_CMD_DOWNLOAD, nPacked + 21, LCD_REPLY_TIMEOUT_MS);
+        pPacked[nPacked + 1] = vx9kr::kSysExEnd;
+        r = Exchange(LCD_CMD_DOWNLOAD, nPacked + LCD_DOWNLOAD_OVERHEAD, LCD_REPLY_TIMEOUT_MS);
 
         // A failed block counts too: the bar shows how far the copy got.
         nOffset += nBlock;

@@ -15,7 +15,7 @@
 class CLcdUpdater {
   public:
     static constexpr std::size_t MESSAGE_SIZE = 4096;
-    static constexpr std::size_t PAYLOAD_OFFSET = 7;
+    static constexpr std::size_t PAYLOAD_OFFSET = vx9kr::kPayloadOffset;
 
     CLcdUpdater(CLcdMidiLink& link, CLcdRunReport& report, vx9kr::Clock& clock);
 

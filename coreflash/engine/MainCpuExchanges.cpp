@@ -115,7 +115,8 @@ bool CMainCpuProtocol::LoadData(std::uint32_t nAddress, const std::uint8_t* pDat
         PutCommand(request.data(), MAIN_CMD_LOAD_DATA);
         PutHex(request.data() + MAIN_ARG_LOAD_COUNT, static_cast<std::uint32_t>(n), MAIN_DIGITS_16);
         PutHex(request.data() + MAIN_ARG_LOAD_ADDRESS, nAddress, MAIN_DIGITS_32);
-        const std::size_t nPacked = Pack7(pData, n, request.data() + MAIN_ARG_LOAD_DATA);
+        const std::size_t nPacked =
+            vx9kr::PackSevenBit(pData, n, request.data() + MAIN_ARG_LOAD_DATA);
         if (!Ask(request.data(),
                  BuildMessage(request.data(), MAIN_LOAD_DATA_DIGITS + nPacked, true)) ||
             !IsFinalReply(MAIN_CMD_LOAD_DATA, true)) {

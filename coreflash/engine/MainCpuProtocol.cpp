@@ -31,11 +31,6 @@ std::uint32_t CMainCpuProtocol::HexToValue(const std::uint8_t* pText, std::size_
     return value;
 }
 
-std::size_t CMainCpuProtocol::Pack7(const std::uint8_t* pSource, std::size_t nCount,
-                                    std::uint8_t* pDest) {
-    return vx9kr::PackSevenBit(pSource, nCount, pDest);
-}
-
 std::size_t CMainCpuProtocol::BuildMessage(std::uint8_t* pMessage, std::size_t nArguments,
                                            bool bChecksum) {
     std::copy(vx9kr::kFrameHeader.begin(), vx9kr::kFrameHeader.end(), pMessage);

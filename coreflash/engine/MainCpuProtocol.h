@@ -41,8 +41,6 @@ class CMainCpuProtocol {
     // Reads at most 8 characters; the first that is not "0".."9" or "A".."F" (a lower-case letter
     // too) ends the number.
     static std::uint32_t HexToValue(const std::uint8_t* pText, std::size_t nAvailable);
-    // Packs raw bytes 8-to-7; returns the packed length.
-    static std::size_t Pack7(const std::uint8_t* pSource, std::size_t nCount, std::uint8_t* pDest);
     // Completes a request whose bytes 5 onward hold group, command and nArguments argument bytes:
     // writes the frame's header, the checksum when asked for, and F7. Returns its length,
     // 8 + nArguments, or 9 + nArguments with a checksum.

@@ -4,7 +4,6 @@
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
 #include "platform/SysExFrame.h"
-#include "platform/SysExPacking.h"
 
 using vx9kr::Format;
 using vx9kr::kSysExEnd;
@@ -163,11 +162,6 @@ CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std
             return {LCD_RESULT_OK,
                     Format("Unknown reply %04X.", static_cast<unsigned>(wReplyCode))};
     }
-}
-
-std::size_t CLcdUpdater::PackSevenBit(const std::uint8_t* pSource, std::size_t nCount,
-                                      std::uint8_t* pDest) {
-    return vx9kr::PackSevenBit(pSource, nCount, pDest);
 }
 
 std::size_t CLcdUpdater::PutTextPayload(const std::string& text) {

@@ -175,7 +175,7 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
             Format("%04X%08X", static_cast<unsigned>(nBlock), static_cast<unsigned>(nOffset));
         std::copy(strHeader.begin(), strHeader.end(), m_abMessage.begin() + PAYLOAD_OFFSET);
         std::uint8_t* pPacked = m_abMessage.data() + PAYLOAD_OFFSET + strHeader.size();
-        const std::size_t nPacked = PackSevenBit(pData + nOffset, nBlock, pPacked);
+        const std::size_t nPacked = vx9kr::PackSevenBit(pData + nOffset, nBlock, pPacked);
         pPacked[nPacked] = vx9kr::SevenBitChecksum(m_abMessage.data() + PAYLOAD_OFFSET,
                                                    strHeader.size() + nPacked);
         pPacked[nPacked + 1] = vx9kr::kSysExEnd;

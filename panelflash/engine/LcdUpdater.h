@@ -25,11 +25,6 @@ class CLcdUpdater {
     // m_abMessage from byte 7 on.
     int Exchange(std::uint16_t wCommand, std::size_t nLength, int nTimeoutMs);
 
-    // Packs nCount raw bytes 8-to-7 into pDest, which must hold nCount + ceil(nCount / 7) bytes;
-    // returns the bytes written.
-    static std::size_t PackSevenBit(const std::uint8_t* pSource, std::size_t nCount,
-                                    std::uint8_t* pDest);
-
     // The worker bodies. RunUpdate copies the five update files of strFolder into the device
     // (strFolder gets a trailing separator); RunAdErase erases the device's AD firmware. Both end
     // with PostRunFinished, and return the result it carries: LCD_RESULT_OK or LCD_RESULT_FAILED.

@@ -4,7 +4,7 @@
 #include "cli/ConsoleReport.h"
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/engine/LcdMidiLink.h"
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 
 namespace vx9kr::cli {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/SimulatorService.h"

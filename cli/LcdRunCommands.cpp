@@ -10,7 +10,7 @@
 namespace vx9kr::cli {
 namespace {
 
-// The frame of one LCD run as Panelflash's dialog has it, with the worker's body run on this
+// The bracket of one LCD run as Panelflash's dialog has it, with the worker's body run on this
 // thread: nothing else needs serving while it runs.
 int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
                 const std::optional<std::int16_t>& exeMode, const std::string& what) {

@@ -63,7 +63,8 @@ inline constexpr char LCD_ACCESS_STRING[] = "VOLK#TRM%GAZEBO?";
 inline constexpr int LCD_REPLY_TIMEOUT_MS = 20000;
 
 // Animation clips of the run: a sheet flying from the computer to the device while copying, and
-// from the device to its display while the device works.
+// from the device to its display while the device works. The run shows a clip one picture at a
+// time, each a step of the sheet's flight.
 inline constexpr int LCD_CLIP_COPYING = 130;
 inline constexpr int LCD_CLIP_WAITING = 132;
-inline constexpr int LCD_CLIP_FRAMES = 17;
+inline constexpr int LCD_CLIP_PICTURES = 17;

@@ -57,13 +57,13 @@ bool ReadWhole(const std::string& strPath, std::vector<std::uint8_t>& data) {
 
 int CLcdUpdater::WaitUntilIdle() {
     m_report.OpenAnimation(LCD_CLIP_WAITING);
-    int nFrame = 0;
+    int nPicture = 0;
     int r;
     do {
         m_clock.SleepMs(STATUS_POLL_PAUSE_MS);
         r = ExchangeEmpty(LCD_CMD_STATUS);
-        m_report.ShowAnimationFrame(nFrame);
-        nFrame = (nFrame + 1) % LCD_CLIP_FRAMES;
+        m_report.ShowAnimationFrame(nPicture);
+        nPicture = (nPicture + 1) % LCD_CLIP_PICTURES;
     } while (r == LCD_RESULT_BUSY);
     m_report.CloseAnimation();
     return r;
@@ -138,14 +138,14 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
     }
 
     m_report.OpenAnimation(LCD_CLIP_COPYING);
-    int nFrame = 0;
+    int nPicture = 0;
     if (m_nExeMode == EXEMODE_REMOVEDIR && nId >= 1)
         strName = StagedName(strName);
 
     int r = Exchange(LCD_CMD_SET_FILE_NAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS);
     if (r == LCD_RESULT_OK) {
         r = SendBlocks(strName, data.data(), data.size(), nTotalSize, nBytesSent, nLastPercent,
-                       nFrame);
+                       nPicture);
     }
     if (r == LCD_RESULT_OK) {
         std::uint16_t wSum = 0;
@@ -167,7 +167,7 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
 
 int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pData,
                             std::size_t nSize, std::uint32_t nTotalSize, std::uint64_t& nBytesSent,
-                            int& nLastPercent, int& nFrame) {
+                            int& nLastPercent, int& nPicture) {
     int r = LCD_RESULT_OK;
     for (std::size_t nOffset = 0; nOffset < nSize && r == LCD_RESULT_OK;) {
         const std::size_t nBlock = std::min(BLOCK_SIZE, nSize - nOffset);
@@ -195,8 +195,8 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
                     Format("'%s' file copy... (Total %d%% done.)", strName.c_str(), nPercent));
             }
         }
-        m_report.ShowAnimationFrame(nFrame);
-        nFrame = (nFrame + 1) % LCD_CLIP_FRAMES;
+        m_report.ShowAnimationFrame(nPicture);
+        nPicture = (nPicture + 1) % LCD_CLIP_PICTURES;
     }
     return r;
 }

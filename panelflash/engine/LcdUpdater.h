@@ -47,7 +47,7 @@ class CLcdUpdater {
                  std::uint64_t& nBytesSent, int& nLastPercent);
     int SendBlocks(const std::string& strName, const std::uint8_t* pData, std::size_t nSize,
                    std::uint32_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent,
-                   int& nFrame);
+                   int& nPicture);
 
     CLcdMidiLink& m_link;
     CLcdRunReport& m_report;

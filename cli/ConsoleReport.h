@@ -20,13 +20,13 @@ namespace vx9kr::cli {
 // its own thread.
 class ConsoleReport final : public CLcdRunReport {
   public:
-    ConsoleReport(std::ostream& out, std::ostream& err, bool bTerminal);
+    ConsoleReport(std::ostream& out, std::ostream& err, bool terminal);
 
     void AppendLog(const std::string& text) override;
-    void SetStatus(const std::string& text, bool bLineBreak, LcdRgb crText,
-                   LcdRgb crBackground) override;
+    void SetStatus(const std::string& text, bool lineBreak, LcdRgb textColour,
+                   LcdRgb background) override;
     void SetStatusText(const std::string& text) override;
-    void SetProgress(int nPosition) override;
+    void SetProgress(int position) override;
     void StepProgress() override;
     void OpenAnimation(int) override {}
     void ShowAnimationFrame(int) override {}
@@ -38,7 +38,7 @@ class ConsoleReport final : public CLcdRunReport {
     void AddFolderToHistory(const std::string&) override {}
 
     // The last text shown in STATUS_ERROR, which a window would still show in red at the end.
-    const std::string& LastFailure() const { return m_strLastFailure; }
+    const std::string& LastFailure() const { return lastFailure_; }
 
   private:
     void WriteLog(const std::string& text);
@@ -49,15 +49,15 @@ class ConsoleReport final : public CLcdRunReport {
     // Ends an open log line, so that a progress text does not run into it.
     void EndLogLine();
 
-    std::ostream& m_out;
-    std::ostream& m_err;
-    const bool m_bTerminal;
+    std::ostream& out_;
+    std::ostream& err_;
+    const bool terminal_;
 
-    bool m_bAtLineStart = true;
-    TerminalLine m_line;            // the progress texts' line on a terminal
-    std::string m_strProgressText;  // the status line's progress text; empty when it shows another
-    int m_nPosition = 0;
-    std::string m_strLastFailure;
+    bool atLineStart_ = true;
+    TerminalLine line_;         // the progress texts' line on a terminal
+    std::string progressText_;  // the status line's progress text; empty when it shows another
+    int position_ = 0;
+    std::string lastFailure_;
 };
 
 }  // namespace vx9kr::cli

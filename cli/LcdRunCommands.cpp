@@ -29,16 +29,16 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
         return EXIT_FAILED;
     }
     std::string folder;
-    int nResult = LCD_RESULT_FAILED;
+    int result = LCD_RESULT_FAILED;
     if (exeMode) {
         updater.m_nExeMode = *exeMode;
         folder = options.find("--folder")->second;
-        nResult = updater.RunUpdate(folder);
+        result = updater.RunUpdate(folder);
     } else {
-        nResult = updater.RunAdErase();
+        result = updater.RunAdErase();
     }
-    EndLcdRun(link, report, nResult, folder);
-    if (nResult == LCD_RESULT_OK)
+    EndLcdRun(link, report, result, folder);
+    if (result == LCD_RESULT_OK)
         return EXIT_OK;
     env.err << kProgramName << ": " << what << " failed";
     if (!report.LastFailure().empty())
@@ -50,16 +50,16 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
 }  // namespace
 
 int RunLcdCommand(const OptionValues& options, FlashEnvironment& env) {
-    std::int16_t nMode = EXEMODE_REMOVEDIR;
+    std::int16_t exeMode = EXEMODE_REMOVEDIR;
     if (const auto mode = options.find("--mode"); mode != options.end()) {
         if (mode->second == "1")
-            nMode = EXEMODE_ERASE;
+            exeMode = EXEMODE_ERASE;
         else if (mode->second == "2")
-            nMode = EXEMODE_COPYONLY;
+            exeMode = EXEMODE_COPYONLY;
         else if (mode->second != "0")
             return UsageError(env, "--mode takes 0, 1 or 2, not '" + mode->second + "'");
     }
-    return RunOnDevice(options, env, nMode, "LCD update");
+    return RunOnDevice(options, env, exeMode, "LCD update");
 }
 
 int RunEraseAdCommand(const OptionValues& options, FlashEnvironment& env) {

@@ -11,11 +11,11 @@
 namespace vx9kr::cli {
 namespace {
 
-std::string Region(std::uint32_t nAddress, std::uint32_t nSize) {
-    if (nSize == 0)
+std::string Region(std::uint32_t address, std::uint32_t size) {
+    if (size == 0)
         return "none";
-    return Format("0x%08X..0x%08X (%u bytes)", nAddress,
-                  static_cast<unsigned>(std::uint64_t{nAddress} + nSize - 1), nSize);
+    return Format("0x%08X..0x%08X (%u bytes)", address,
+                  static_cast<unsigned>(std::uint64_t{address} + size - 1), size);
 }
 
 }  // namespace

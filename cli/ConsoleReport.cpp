@@ -15,105 +15,100 @@ std::string WithPlainLineBreaks(std::string text) {
 
 }  // namespace
 
-ConsoleReport::ConsoleReport(std::ostream& out, std::ostream& err, bool bTerminal)
-    : m_out(out), m_err(err), m_bTerminal(bTerminal), m_line(out) {}
+ConsoleReport::ConsoleReport(std::ostream& out, std::ostream& err, bool terminal)
+    : out_(out), err_(err), terminal_(terminal), line_(out) {}
 
 void ConsoleReport::AppendLog(const std::string& text) {
     WriteLog(text);
 }
 
-void ConsoleReport::SetStatus(const std::string& text, bool bLineBreak, LcdRgb crText,
-                              LcdRgb crBackground) {
+void ConsoleReport::SetStatus(const std::string& text, bool lineBreak, LcdRgb textColour,
+                              LcdRgb background) {
     // The status line now shows this text, so the next progress text is news again.
-    m_strProgressText.clear();
-    if (LcdStatusColours{crText, crBackground} == STATUS_ERROR)
-        m_strLastFailure = text;
-    WriteLog(bLineBreak ? text + "\n" : text);
+    progressText_.clear();
+    if (LcdStatusColours{textColour, background} == STATUS_ERROR)
+        lastFailure_ = text;
+    WriteLog(lineBreak ? text + "\n" : text);
 }
 
 void ConsoleReport::SetStatusText(const std::string& text) {
     // The AD erase repeats its text on every poll; a device that hangs at one percentage must not
     // fill a script's log with it.
-    if (text == m_strProgressText)
+    if (text == progressText_)
         return;
-    m_strProgressText = text;
+    progressText_ = text;
     ShowProgressText();
 }
 
-void ConsoleReport::SetProgress(int nPosition) {
-    nPosition = std::clamp(nPosition, 0, 100);
-    if (nPosition == m_nPosition)
+void ConsoleReport::SetProgress(int position) {
+    position = std::clamp(position, 0, 100);
+    if (position == position_)
         return;
-    m_nPosition = nPosition;
-    if (m_line.Shown())
+    position_ = position;
+    if (line_.Shown())
         DrawProgressLine();
 }
 
 void ConsoleReport::StepProgress() {
-    SetProgress(m_nPosition + 1);
+    SetProgress(position_ + 1);
 }
 
 void ConsoleReport::ShowWarning(const std::string& text, const std::string& caption) {
     EndProgressLine();
-    m_out.flush();
-    m_err << caption << ": " << WithPlainLineBreaks(text) << "\n";
-    m_err.flush();
-}
-
-void ConsoleReport::PostRunFinished(int nResult) {
-    m_nResult = nResult;
+    out_.flush();
+    err_ << caption << ": " << WithPlainLineBreaks(text) << "\n";
+    err_.flush();
 }
 
 void ConsoleReport::ClearReport() {
     // What is printed stays printed; a new run begins with an empty status line and bar.
-    m_nPosition = 0;
-    m_strProgressText.clear();
-    m_strLastFailure.clear();
-    m_nResult.reset();
+    position_ = 0;
+    progressText_.clear();
+    lastFailure_.clear();
 }
 
 void ConsoleReport::WriteLog(const std::string& text) {
     if (text.empty())
         return;
     EndProgressLine();
-    m_out << text;
-    m_out.flush();
-    m_bAtLineStart = text.back() == '\n';
+    out_ << text;
+    out_.flush();
+    atLineStart_ = text.back() == '\n';
 }
 
 void ConsoleReport::ShowProgressText() {
-    if (!m_bTerminal) {
+    if (!terminal_) {
         EndLogLine();
-        m_out << m_strProgressText << "\n";
-        m_out.flush();
+        out_ << progressText_ << "\n";
+        out_.flush();
         return;
     }
-    if (!m_line.Shown())
+    if (!line_.Shown())
         EndLogLine();
     DrawProgressLine();
 }
 
 void ConsoleReport::DrawProgressLine() {
-    if (!m_bTerminal)
+    if (!terminal_)
         return;
     // The bar shows what the text says; the window's bar steps once per percentage instead,
     // which on a terminal would read as a contradiction of the text beside it.
-    m_line.Draw(PercentIn(m_strProgressText).value_or(m_nPosition), m_strProgressText);
+    line_.Draw(PercentIn(progressText_).value_or(position_), progressText_);
 }
 
 void ConsoleReport::EndProgressLine() {
-    if (!m_line.Shown())
+    if (!line_.Shown())
         return;
     // The last progress text stays on the screen, as the line that shows how far the step got.
-    m_line.End();
-    m_bAtLineStart = true;
+    line_.End();
+    atLineStart_ = true;
 }
 
 void ConsoleReport::EndLogLine() {
-    if (m_bAtLineStart)
+    if (atLineStart_)
         return;
-    m_out << "\n";
-    m_bAtLineStart = true;
+    out_ << "\n";
+    atLineStart_ = true;
 }
 
 }  // namespace vx9kr::cli

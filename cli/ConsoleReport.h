@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,33 +13,32 @@ namespace vx9kr::cli {
 // texts (SetStatusText) share `out` with the log: on a terminal they are drawn over each other on
 // one line with a bar, which is ended before the log goes on; elsewhere (a pipe, a file) each new
 // text gets a line of its own, so that a script's log shows how far a failed run got. The warning
-// box goes to `err`. Animations, input controls and the folder history have nothing to show here.
+// box goes to `err`. Animations, input controls, the folder history and the run's last word, which
+// the worker's body also returns to the program, have nothing to show here.
 //
 // The run calls it from one thread at a time; the command-line program runs the worker's body on
 // its own thread.
 class ConsoleReport final : public CLcdRunReport {
   public:
-    ConsoleReport(std::ostream& out, std::ostream& err, bool bTerminal);
+    ConsoleReport(std::ostream& out, std::ostream& err, bool terminal);
 
     void AppendLog(const std::string& text) override;
-    void SetStatus(const std::string& text, bool bLineBreak, LcdRgb crText,
-                   LcdRgb crBackground) override;
+    void SetStatus(const std::string& text, bool lineBreak, LcdRgb textColour,
+                   LcdRgb background) override;
     void SetStatusText(const std::string& text) override;
-    void SetProgress(int nPosition) override;
+    void SetProgress(int position) override;
     void StepProgress() override;
     void OpenAnimation(int) override {}
     void ShowAnimationFrame(int) override {}
     void CloseAnimation() override {}
     void ShowWarning(const std::string& text, const std::string& caption) override;
-    void PostRunFinished(int nResult) override;
+    void PostRunFinished(int) override {}
     void ClearReport() override;
     void EnableInputs(bool) override {}
     void AddFolderToHistory(const std::string&) override {}
 
-    // What the worker's last word said; empty until it has spoken.
-    std::optional<int> RunResult() const { return m_nResult; }
     // The last text shown in STATUS_ERROR, which a window would still show in red at the end.
-    const std::string& LastFailure() const { return m_strLastFailure; }
+    const std::string& LastFailure() const { return lastFailure_; }
 
   private:
     void WriteLog(const std::string& text);
@@ -51,16 +49,15 @@ class ConsoleReport final : public CLcdRunReport {
     // Ends an open log line, so that a progress text does not run into it.
     void EndLogLine();
 
-    std::ostream& m_out;
-    std::ostream& m_err;
-    const bool m_bTerminal;
+    std::ostream& out_;
+    std::ostream& err_;
+    const bool terminal_;
 
-    bool m_bAtLineStart = true;
-    TerminalLine m_line;            // the progress texts' line on a terminal
-    std::string m_strProgressText;  // the status line's progress text; empty when it shows another
-    int m_nPosition = 0;
-    std::string m_strLastFailure;
-    std::optional<int> m_nResult;
+    bool atLineStart_ = true;
+    TerminalLine line_;         // the progress texts' line on a terminal
+    std::string progressText_;  // the status line's progress text; empty when it shows another
+    int position_ = 0;
+    std::string lastFailure_;
 };
 
 }  // namespace vx9kr::cli

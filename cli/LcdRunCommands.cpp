@@ -4,13 +4,13 @@
 #include "cli/ConsoleReport.h"
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/engine/LcdMidiLink.h"
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 
 namespace vx9kr::cli {
 namespace {
 
-// The frame of one LCD run as Panelflash's dialog has it, with the worker's body run on this
+// The bracket of one LCD run as Panelflash's dialog has it, with the worker's body run on this
 // thread: nothing else needs serving while it runs.
 int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
                 const std::optional<std::int16_t>& exeMode, const std::string& what) {
@@ -29,17 +29,16 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
         return EXIT_FAILED;
     }
     std::string folder;
+    int result = LCD_RESULT_FAILED;
     if (exeMode) {
         updater.m_nExeMode = *exeMode;
         folder = options.find("--folder")->second;
-        updater.RunUpdate(folder);
+        result = updater.RunUpdate(folder);
     } else {
-        updater.RunAdErase();
+        result = updater.RunAdErase();
     }
-    // A body that ends without its last word has failed all the same.
-    const int nResult = report.RunResult().value_or(LCD_RESULT_FAILED);
-    EndLcdRun(link, report, nResult, folder);
-    if (nResult == LCD_RESULT_OK)
+    EndLcdRun(link, report, result, folder);
+    if (result == LCD_RESULT_OK)
         return EXIT_OK;
     env.err << kProgramName << ": " << what << " failed";
     if (!report.LastFailure().empty())
@@ -51,16 +50,16 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
 }  // namespace
 
 int RunLcdCommand(const OptionValues& options, FlashEnvironment& env) {
-    std::int16_t nMode = EXEMODE_REMOVEDIR;
+    std::int16_t exeMode = EXEMODE_REMOVEDIR;
     if (const auto mode = options.find("--mode"); mode != options.end()) {
         if (mode->second == "1")
-            nMode = EXEMODE_ERASE;
+            exeMode = EXEMODE_ERASE;
         else if (mode->second == "2")
-            nMode = EXEMODE_COPYONLY;
+            exeMode = EXEMODE_COPYONLY;
         else if (mode->second != "0")
             return UsageError(env, "--mode takes 0, 1 or 2, not '" + mode->second + "'");
     }
-    return RunOnDevice(options, env, nMode, "LCD update");
+    return RunOnDevice(options, env, exeMode, "LCD update");
 }
 
 int RunEraseAdCommand(const OptionValues& options, FlashEnvironment& env) {

@@ -9,18 +9,18 @@ bool IsLoadingText(const std::string& text) {
 
 }  // namespace
 
-LoadConsoleReport::LoadConsoleReport(std::ostream& out, bool bTerminal)
-    : m_out(out), m_bTerminal(bTerminal), m_line(out) {}
+LoadConsoleReport::LoadConsoleReport(std::ostream& out, bool terminal)
+    : out_(out), terminal_(terminal), line_(out) {}
 
 void LoadConsoleReport::SetStatusText(const std::string& text) {
-    m_strStatus = text;
-    if (m_bTerminal && IsLoadingText(text)) {
-        m_line.Draw(PercentIn(text).value_or(0), text);
+    status_ = text;
+    if (terminal_ && IsLoadingText(text)) {
+        line_.Draw(PercentIn(text).value_or(0), text);
         return;
     }
-    m_line.End();
-    m_out << text << "\n";
-    m_out.flush();
+    line_.End();
+    out_ << text << "\n";
+    out_.flush();
 }
 
 }  // namespace vx9kr::cli

@@ -13,7 +13,7 @@ namespace vx9kr::cli {
 // terminal the "Loading...." texts share one line instead, redrawn with a bar.
 class LoadConsoleReport final : public CLoadReporter {
   public:
-    LoadConsoleReport(std::ostream& out, bool bTerminal);
+    LoadConsoleReport(std::ostream& out, bool terminal);
 
     void SetStatusText(const std::string& text) override;
     void SetProgressRange(std::uint16_t) override {}
@@ -21,14 +21,14 @@ class LoadConsoleReport final : public CLoadReporter {
     void StepProgress() override {}
     void PumpMessages() override {}
 
-    // The status line's last text: the run's outcome.
-    const std::string& Status() const { return m_strStatus; }
+    // The status line's last text, which tells the operator how the run ended.
+    const std::string& Status() const { return status_; }
 
   private:
-    std::ostream& m_out;
-    const bool m_bTerminal;
-    TerminalLine m_line;
-    std::string m_strStatus;
+    std::ostream& out_;
+    const bool terminal_;
+    TerminalLine line_;
+    std::string status_;
 };
 
 }  // namespace vx9kr::cli

@@ -11,13 +11,11 @@
 namespace vx9kr::cli {
 namespace {
 
-constexpr const char* kComplete = "Complete! Please, restart.";
-
-std::string Region(std::uint32_t nAddress, std::uint32_t nSize) {
-    if (nSize == 0)
+std::string Region(std::uint32_t address, std::uint32_t size) {
+    if (size == 0)
         return "none";
-    return Format("0x%08X..0x%08X (%u bytes)", nAddress,
-                  static_cast<unsigned>(std::uint64_t{nAddress} + nSize - 1), nSize);
+    return Format("0x%08X..0x%08X (%u bytes)", address,
+                  static_cast<unsigned>(std::uint64_t{address} + size - 1), size);
 }
 
 }  // namespace
@@ -33,8 +31,9 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
     LoadConsoleReport report(env.out, env.outIsTerminal);
     CMainCpuLink link(*service, env.clock);
     CLoadSequence sequence(env.clock);
-    sequence.Run(options.find("--file")->second, ports->out.number, ports->in.number, link, report);
-    if (report.Status() == kComplete)
+    const LoadOutcome outcome = sequence.Run(options.find("--file")->second, ports->out.number,
+                                             ports->in.number, link, report);
+    if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
     env.err << kProgramName << ": Main CPU update failed: " << report.Status() << "\n";
     env.err.flush();

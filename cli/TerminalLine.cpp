@@ -5,27 +5,26 @@
 
 namespace vx9kr::cli {
 
-void TerminalLine::Draw(int nPercent, const std::string& text) {
-    const int nFilled = std::clamp(nPercent, 0, 100) * BAR_WIDTH / 100;
-    std::string line = "[" + std::string(static_cast<std::size_t>(nFilled), '#') +
-                       std::string(static_cast<std::size_t>(BAR_WIDTH - nFilled), '-') + "] " +
-                       text;
-    const std::size_t nLength = line.size();
+void TerminalLine::Draw(int percent, const std::string& text) {
+    const int filled = std::clamp(percent, 0, 100) * kBarWidth / 100;
+    std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(kBarWidth - filled), '-') + "] " + text;
+    const std::size_t length = line.size();
     // Blanks over what a longer text before it left on the line.
-    if (nLength < m_nDrawnLength)
-        line.append(m_nDrawnLength - nLength, ' ');
-    m_nDrawnLength = nLength;
-    m_bShown = true;
-    m_out << "\r" << line;
-    m_out.flush();
+    if (length < drawnLength_)
+        line.append(drawnLength_ - length, ' ');
+    drawnLength_ = length;
+    shown_ = true;
+    out_ << "\r" << line;
+    out_.flush();
 }
 
 void TerminalLine::End() {
-    if (!m_bShown)
+    if (!shown_)
         return;
-    m_out << "\n";
-    m_bShown = false;
-    m_nDrawnLength = 0;
+    out_ << "\n";
+    shown_ = false;
+    drawnLength_ = 0;
 }
 
 std::optional<int> PercentIn(const std::string& text) {

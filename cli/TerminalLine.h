@@ -10,20 +10,20 @@ namespace vx9kr::cli {
 // written next starts a line of its own once End has been called.
 class TerminalLine {
   public:
-    static constexpr int BAR_WIDTH = 20;
+    static constexpr int kBarWidth = 20;
 
-    explicit TerminalLine(std::ostream& out) : m_out(out) {}
+    explicit TerminalLine(std::ostream& out) : out_(out) {}
 
     // Draws "[####----] text" over what the line showed before.
-    void Draw(int nPercent, const std::string& text);
+    void Draw(int percent, const std::string& text);
     // Leaves the last drawing on the screen and moves to the next line.
     void End();
-    bool Shown() const { return m_bShown; }
+    bool Shown() const { return shown_; }
 
   private:
-    std::ostream& m_out;
-    bool m_bShown = false;
-    std::size_t m_nDrawnLength = 0;
+    std::ostream& out_;
+    bool shown_ = false;
+    std::size_t drawnLength_ = 0;
 };
 
 // The percentage that a progress text names ("... (Total 40% done.)", "Loading.... ( 33%)"), if

@@ -97,7 +97,7 @@ void CheckRequest(std::span<const std::uint8_t> message) {
     if (message[5] == 0x03 && message[6] == 0x00) {
         Require(message.size() <= LOAD_DATA_MAX_MESSAGE, "Load Data longer than 2362 bytes");
         unsigned nSum = 0;
-        for (std::size_t i = CMainCpuProtocol::ARGUMENTS_OFFSET; i + 1 < message.size(); ++i)
+        for (std::size_t i = MAIN_ARGUMENTS_OFFSET; i + 1 < message.size(); ++i)
             nSum += message[i];
         Require(nSum % 128 == 0, "Load Data checksum does not make its sum a multiple of 128");
     }
@@ -167,13 +167,13 @@ void RunExchange(std::uint8_t exchange, std::uint32_t a, std::uint32_t b, std::u
             protocol.SelectDevice(static_cast<std::uint8_t>(a & 0x7F));
             break;
         case 2:
-            protocol.RunOperation(CMainCpuProtocol::OP_COPY, a, b, c);
+            protocol.RunOperation(MAIN_CMD_COPY, a, b, c);
             break;
         case 3:
-            protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL, a, b, c);
+            protocol.RunOperation(MAIN_CMD_UNINSTALL, a, b, c);
             break;
         case 4:
-            protocol.RunOperation(CMainCpuProtocol::OP_INSTALL, a, b, c);
+            protocol.RunOperation(MAIN_CMD_INSTALL, a, b, c);
             break;
         case 5: {
             Bytes raw(b % (3 * CMainCpuProtocol::LOAD_DATA_MAX_RAW + 1));

@@ -7,31 +7,39 @@
 
 namespace {
 
-constexpr const char* kFileNotFound = "File not found!!";
-constexpr const char* kNoMemoryForFile = "Not enough memory! try closing some applications.";
-constexpr const char* kNoMemoryForImage = "Not enough memory! try closing some applications";
-constexpr const char* kReadError = "File read error!!";
-constexpr const char* kFormatError = "File format error!!";
+constexpr const char* TEXT_FILE_NOT_FOUND = "File not found!!";
+constexpr const char* TEXT_NO_MEMORY_FOR_FILE = "Not enough memory! try closing some applications.";
+constexpr const char* TEXT_NO_MEMORY_FOR_IMAGE = "Not enough memory! try closing some applications";
+constexpr const char* TEXT_READ_ERROR = "File read error!!";
+constexpr const char* TEXT_FORMAT_ERROR = "File format error!!";
 
 // The model name and the version text share the header's first 21 bytes.
-constexpr std::size_t kModelNameRoom = 16;
-constexpr std::size_t kVersionOffset = 16;
-constexpr std::size_t kVersionLength = 5;
+constexpr std::size_t MODEL_NAME_ROOM = 16;
+constexpr std::size_t VERSION_OFFSET = 16;
+constexpr std::size_t VERSION_LENGTH = 5;
+// The header's other fields: the selector a byte, the rest big-endian 32-bit numbers.
+constexpr std::size_t SELECTOR_OFFSET = 80;
+constexpr std::size_t BLOCK_SIZE_OFFSET = 104;
+constexpr std::size_t IMAGE_SIZE_OFFSET = 108;
+constexpr std::size_t REGION1_ADDRESS_OFFSET = 112;
+constexpr std::size_t REGION1_SIZE_OFFSET = 116;
+constexpr std::size_t REGION2_ADDRESS_OFFSET = 120;
+constexpr std::size_t REGION2_SIZE_OFFSET = 124;
 
 std::uint32_t BigEndian(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
            std::uint32_t{p[3]};
 }
 
-// Text up to its first NUL, within `room` bytes.
-std::string TextAt(const std::uint8_t* p, std::size_t room) {
-    const auto* end = std::find(p, p + room, 0);
-    return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)};
+// Text up to its first NUL, within nRoom bytes.
+std::string TextAt(const std::uint8_t* p, std::size_t nRoom) {
+    const auto* pEnd = std::find(p, p + nRoom, 0);
+    return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(pEnd - p)};
 }
 
 // A region ends inside the image; one of size 0 is absent and fits anywhere.
-bool FitsInImage(std::uint32_t address, std::uint32_t size, std::uint32_t imageSize) {
-    return size == 0 || std::uint64_t{address} + size <= imageSize;
+bool FitsInImage(std::uint32_t nAddress, std::uint32_t nSize, std::uint32_t nImageSize) {
+    return nSize == 0 || std::uint64_t{nAddress} + nSize <= nImageSize;
 }
 
 }  // namespace
@@ -42,18 +50,18 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
     std::error_code error;
     const std::uintmax_t nLength = std::filesystem::file_size(path, error);
     if (!file || error) {
-        reporter.SetStatusText(kFileNotFound);
+        reporter.SetStatusText(TEXT_FILE_NOT_FOUND);
         return false;
     }
     try {
         m_abFile.assign(static_cast<std::size_t>(nLength), 0);
     } catch (const std::bad_alloc&) {
-        reporter.SetStatusText(kNoMemoryForFile);
+        reporter.SetStatusText(TEXT_NO_MEMORY_FOR_FILE);
         return false;
     }
     file.read(reinterpret_cast<char*>(m_abFile.data()), static_cast<std::streamsize>(nLength));
     if (static_cast<std::uintmax_t>(file.gcount()) != nLength) {
-        reporter.SetStatusText(kReadError);
+        reporter.SetStatusText(TEXT_READ_ERROR);
         return false;
     }
     file.close();
@@ -62,7 +70,7 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
     // Everything the pages are read from must lie inside the file, before anything is reserved
     // for the image, whose size the header gives.
     if (!CheckLayout()) {
-        reporter.SetStatusText(kFormatError);
+        reporter.SetStatusText(TEXT_FORMAT_ERROR);
         return false;
     }
     // The pages are taken from the file's bytes as read: nothing writes them, so a working copy
@@ -70,7 +78,7 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
     try {
         m_abImage.assign(m_nImageSize, 0xFF);
     } catch (const std::bad_alloc&) {
-        reporter.SetStatusText(kNoMemoryForImage);
+        reporter.SetStatusText(TEXT_NO_MEMORY_FOR_IMAGE);
         return false;
     }
 
@@ -80,13 +88,14 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
     for (std::size_t i = 0; i < nPages; ++i) {
         if (m_abFile[HEADER_SIZE + i] == 0)
             continue;
-        const auto page = m_abFile.cbegin() + static_cast<std::ptrdiff_t>(nCursor);
-        std::copy(page, page + PAGE_SIZE,
+        const auto itPage = m_abFile.cbegin() + static_cast<std::ptrdiff_t>(nCursor);
+        std::copy(itPage, itPage + PAGE_SIZE,
                   m_abImage.begin() + static_cast<std::ptrdiff_t>(i * PAGE_SIZE));
         nCursor += PAGE_SIZE;
-        const auto nSum = static_cast<std::uint8_t>(std::accumulate(page, page + PAGE_SIZE, 0u));
+        const auto nSum =
+            static_cast<std::uint8_t>(std::accumulate(itPage, itPage + PAGE_SIZE, 0u));
         if (static_cast<std::uint8_t>(~nSum) != m_abFile[nChecksums + i]) {
-            reporter.SetStatusText(kFormatError);
+            reporter.SetStatusText(TEXT_FORMAT_ERROR);
             return false;
         }
     }
@@ -97,16 +106,16 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
 bool CFirmwareImage::CheckLayout() {
     if (m_abFile.size() < HEADER_SIZE)
         return false;
-    const std::uint8_t* header = m_abFile.data();
-    m_strModelName = TextAt(header, kModelNameRoom);
-    m_strVersion = TextAt(header + kVersionOffset, kVersionLength);
-    m_nDeviceSelector = header[80];
-    m_nBlockSize = BigEndian(header + 104);
-    m_nImageSize = BigEndian(header + 108);
-    m_nRegion1Address = BigEndian(header + 112);
-    m_nRegion1Size = BigEndian(header + 116);
-    m_nRegion2Address = BigEndian(header + 120);
-    m_nRegion2Size = BigEndian(header + 124);
+    const std::uint8_t* pHeader = m_abFile.data();
+    m_strModelName = TextAt(pHeader, MODEL_NAME_ROOM);
+    m_strVersion = TextAt(pHeader + VERSION_OFFSET, VERSION_LENGTH);
+    m_nDeviceSelector = pHeader[SELECTOR_OFFSET];
+    m_nBlockSize = BigEndian(pHeader + BLOCK_SIZE_OFFSET);
+    m_nImageSize = BigEndian(pHeader + IMAGE_SIZE_OFFSET);
+    m_nRegion1Address = BigEndian(pHeader + REGION1_ADDRESS_OFFSET);
+    m_nRegion1Size = BigEndian(pHeader + REGION1_SIZE_OFFSET);
+    m_nRegion2Address = BigEndian(pHeader + REGION2_ADDRESS_OFFSET);
+    m_nRegion2Size = BigEndian(pHeader + REGION2_SIZE_OFFSET);
 
     // The selector travels as a SysEx data byte, which has no room for bit 7.
     if (m_nDeviceSelector >= 0x80 || m_nBlockSize == 0)
@@ -129,19 +138,19 @@ void CFirmwareImage::ShowLoadVersion(const std::filesystem::path& path, CLoadRep
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return;
-    std::uint8_t header[HEADER_SIZE];
-    file.read(reinterpret_cast<char*>(header), HEADER_SIZE);
+    std::uint8_t abHeader[HEADER_SIZE];
+    file.read(reinterpret_cast<char*>(abHeader), HEADER_SIZE);
     if (file.gcount() != static_cast<std::streamsize>(HEADER_SIZE))
         return;
-    reporter.SetStatusText("Load Version " + TextAt(header + kVersionOffset, kVersionLength));
+    reporter.SetStatusText("Load Version " + TextAt(abHeader + VERSION_OFFSET, VERSION_LENGTH));
 }
 
 std::uint16_t CFirmwareImage::RegionSum(std::uint32_t nAddress, std::uint32_t nSize) const {
     // An absent region may name any address, even one past the image.
     if (nSize == 0)
         return 0;
-    const auto first = m_abImage.begin() + nAddress;
-    return static_cast<std::uint16_t>(std::accumulate(first, first + nSize, 0u));
+    const auto itFirst = m_abImage.begin() + nAddress;
+    return static_cast<std::uint16_t>(std::accumulate(itFirst, itFirst + nSize, 0u));
 }
 
 void CFirmwareImage::Release() {

@@ -9,20 +9,21 @@ namespace {
 constexpr std::size_t LOADING_TEXT_SIZE = 64;
 
 // Shows a step's failure text; the run ends there.
-bool Fail(CLoadReporter& reporter, const char* szText) {
+LoadOutcome Fail(CLoadReporter& reporter, LoadOutcome outcome, const char* szText) {
     reporter.SetStatusText(szText);
-    return false;
+    return outcome;
 }
 
 }  // namespace
 
 CLoadSequence::CLoadSequence(vx9kr::Clock& clock) : m_clock(clock) {}
 
-void CLoadSequence::Run(const std::filesystem::path& path, int nOutDevice, int nInDevice,
-                        CMainCpuLink& link, CLoadReporter& reporter) {
-    RunSteps(path, nOutDevice, nInDevice, link, reporter);
+LoadOutcome CLoadSequence::Run(const std::filesystem::path& path, int nOutDevice, int nInDevice,
+                               CMainCpuLink& link, CLoadReporter& reporter) {
+    const LoadOutcome outcome = RunSteps(path, nOutDevice, nInDevice, link, reporter);
     link.Close();
     m_image.Release();
+    return outcome;
 }
 
 unsigned CLoadSequence::LoadingPercent(std::uint32_t nSize, std::uint32_t nRemaining) {
@@ -33,19 +34,19 @@ unsigned CLoadSequence::LoadingPercent(std::uint32_t nSize, std::uint32_t nRemai
     return static_cast<unsigned>(nSent * 100 / nSize);
 }
 
-bool CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutDevice, int nInDevice,
-                             CMainCpuLink& link, CLoadReporter& reporter) {
+LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutDevice,
+                                    int nInDevice, CMainCpuLink& link, CLoadReporter& reporter) {
     reporter.SetProgressRange(2);
     reporter.SetProgressPos(0);
     reporter.SetStatusText("File reading....");
     if (!m_image.ReadImageFile(path, reporter))
-        return false;
+        return LOAD_FAILED_READ_FILE;
 
     reporter.SetProgressRange(SETTLE_SECONDS);
     reporter.SetProgressPos(0);
     reporter.SetStatusText("Device open....");
     if (!link.Open(nOutDevice, nInDevice))
-        return Fail(reporter, "Device open failed!!");
+        return Fail(reporter, LOAD_FAILED_OPEN_DEVICE, "Device open failed!!");
     // The device needs these seconds after its ports open before it takes requests.
     for (int i = 1; i <= SETTLE_SECONDS; ++i) {
         reporter.SetProgressPos(i);
@@ -56,37 +57,37 @@ bool CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutDevice, 
     char szModelName[CMainCpuProtocol::MODEL_NAME_SIZE] = {};
     bool bNameCutShort = false;
     if (!protocol.GetModelName(szModelName, bNameCutShort))
-        return Fail(reporter, "Get model name failed!!");
+        return Fail(reporter, LOAD_FAILED_GET_MODEL_NAME, "Get model name failed!!");
     // A name cut to its room may read as the file's and still be another model's.
     if (bNameCutShort || std::strcmp(szModelName, m_image.ModelName().c_str()) != 0)
-        return Fail(reporter, "Compare model name error!!");
+        return Fail(reporter, LOAD_FAILED_COMPARE_MODEL_NAME, "Compare model name error!!");
     if (!protocol.SelectDevice(m_image.DeviceSelector()))
-        return Fail(reporter, "Select Device failed!!");
+        return Fail(reporter, LOAD_FAILED_SELECT_DEVICE, "Select Device failed!!");
 
     const std::uint32_t nBlock = m_image.BlockSize();
     reporter.SetStatusText("Copying....");
-    if (!protocol.RunOperation(CMainCpuProtocol::OP_COPY, 0, m_image.ImageSize(), nBlock))
-        return Fail(reporter, "Copy failed!!");
+    if (!protocol.RunOperation(MAIN_CMD_COPY, 0, m_image.ImageSize(), nBlock))
+        return Fail(reporter, LOAD_FAILED_COPY, "Copy failed!!");
 
     const Region regions[] = {{m_image.Region1Address(), m_image.Region1Size()},
                               {m_image.Region2Address(), m_image.Region2Size()}};
     for (const Region& region : regions)
         if (!LoadRegion(protocol, reporter, region))
-            return Fail(reporter, "Load failed!!");
+            return Fail(reporter, LOAD_FAILED_LOAD, "Load failed!!");
 
     reporter.SetStatusText("Uninstalling....");
-    if (regions[0].size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL,
-                                                       regions[0].address, regions[0].size, nBlock))
-        return Fail(reporter, "Uninstall failed(1)!!");
-    if (regions[1].size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL,
-                                                       regions[1].address, regions[1].size, nBlock))
-        return Fail(reporter, "Uninstall failed(2)!!");
+    if (regions[0].size != 0 &&
+        !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[0].address, regions[0].size, nBlock))
+        return Fail(reporter, LOAD_FAILED_UNINSTALL_1, "Uninstall failed(1)!!");
+    if (regions[1].size != 0 &&
+        !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[1].address, regions[1].size, nBlock))
+        return Fail(reporter, LOAD_FAILED_UNINSTALL_2, "Uninstall failed(2)!!");
 
     reporter.SetStatusText("Installing....");
     for (const Region& region : regions)
-        if (region.size != 0 && !protocol.RunOperation(CMainCpuProtocol::OP_INSTALL, region.address,
-                                                       region.size, nBlock))
-            return Fail(reporter, "Install failed!!");
+        if (region.size != 0 &&
+            !protocol.RunOperation(MAIN_CMD_INSTALL, region.address, region.size, nBlock))
+            return Fail(reporter, LOAD_FAILED_INSTALL, "Install failed!!");
 
     reporter.SetProgressRange(1);
     reporter.SetProgressPos(0);
@@ -94,11 +95,11 @@ bool CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutDevice, 
     for (const Region& region : regions)
         if (region.size != 0 && !protocol.Verify(region.address, region.size,
                                                  m_image.RegionSum(region.address, region.size)))
-            return Fail(reporter, "Verify error!!");
+            return Fail(reporter, LOAD_FAILED_VERIFY, "Verify error!!");
 
     reporter.SetProgressPos(1);
     reporter.SetStatusText("Complete! Please, restart.");
-    return true;
+    return LOAD_COMPLETE;
 }
 
 bool CLoadSequence::LoadRegion(CMainCpuProtocol& protocol, CLoadReporter& reporter, Region region) {

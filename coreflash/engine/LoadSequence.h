@@ -9,6 +9,23 @@
 #include "coreflash/engine/MainCpuProtocol.h"
 #include "platform/Clock.h"
 
+// How a run ended: complete, or the first step that failed. The status line has told the operator
+// the same in the step's own words.
+enum LoadOutcome : int {
+    LOAD_COMPLETE = 0,
+    LOAD_FAILED_READ_FILE,
+    LOAD_FAILED_OPEN_DEVICE,
+    LOAD_FAILED_GET_MODEL_NAME,
+    LOAD_FAILED_COMPARE_MODEL_NAME,
+    LOAD_FAILED_SELECT_DEVICE,
+    LOAD_FAILED_COPY,
+    LOAD_FAILED_LOAD,
+    LOAD_FAILED_UNINSTALL_1,
+    LOAD_FAILED_UNINSTALL_2,
+    LOAD_FAILED_INSTALL,
+    LOAD_FAILED_VERIFY,
+};
+
 // The whole Main CPU update that one press of Load sets going: read and check the image, open the
 // ports, give the device five seconds, check its model name, select it, Copy, load both regions
 // block by block, Uninstall, Install and Verify each region. The first failing step shows its text
@@ -19,9 +36,10 @@ class CLoadSequence {
 
     explicit CLoadSequence(vx9kr::Clock& clock);
 
-    // The outcome is the last status text written: "Complete! Please, restart." on success.
-    void Run(const std::filesystem::path& path, int nOutDevice, int nInDevice, CMainCpuLink& link,
-             CLoadReporter& reporter);
+    // The status line's last text says to the operator what the outcome says to the caller:
+    // "Complete! Please, restart." for LOAD_COMPLETE.
+    LoadOutcome Run(const std::filesystem::path& path, int nOutDevice, int nInDevice,
+                    CMainCpuLink& link, CLoadReporter& reporter);
 
     // Per cent of a region sent before its next block; always within 0..99 while bytes remain,
     // whatever the region's size.
@@ -32,8 +50,8 @@ class CLoadSequence {
         std::uint32_t address, size;
     };
 
-    bool RunSteps(const std::filesystem::path& path, int nOutDevice, int nInDevice,
-                  CMainCpuLink& link, CLoadReporter& reporter);
+    LoadOutcome RunSteps(const std::filesystem::path& path, int nOutDevice, int nInDevice,
+                         CMainCpuLink& link, CLoadReporter& reporter);
     bool LoadRegion(CMainCpuProtocol& protocol, CLoadReporter& reporter, Region region);
 
     vx9kr::Clock& m_clock;

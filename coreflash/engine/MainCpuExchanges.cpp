@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr std::uint8_t SYSEX_END = 0xF7;
-constexpr std::uint8_t REPLY_FINAL = 0x40;
-constexpr std::uint8_t REPLY_PROGRESS = 0x20;
-constexpr std::uint8_t STATUS_OK = 0x01;
+using Request = std::array<std::uint8_t, CMainCpuProtocol::REQUEST_SIZE>;
 
-using Request = std::array<std::uint8_t, 256>;
+void PutCommand(std::uint8_t* pRequest, MainCpuCommand command) {
+    pRequest[MAIN_GROUP_OFFSET] = command.group;
+    pRequest[MAIN_COMMAND_OFFSET] = command.command;
+}
 
 }  // namespace
 
@@ -26,24 +26,24 @@ bool CMainCpuProtocol::Ask(std::uint8_t* pRequest, std::size_t nLength) {
     return m_link.WaitReply(REPLY_TIMEOUT_MS);
 }
 
-bool CMainCpuProtocol::Is(std::uint8_t group, std::uint8_t command, bool bRequireOk) const {
-    return m_abReply[5] == group && m_abReply[6] == command &&
-           (!bRequireOk || m_abReply[7] == STATUS_OK);
+bool CMainCpuProtocol::IsFinalReply(MainCpuCommand request, bool bRequireOk) const {
+    return m_abReply[MAIN_GROUP_OFFSET] == request.group &&
+           m_abReply[MAIN_COMMAND_OFFSET] == (request.command | MAIN_REPLY_FINAL) &&
+           (!bRequireOk || m_abReply[MAIN_REPLY_STATUS_OFFSET] == MAIN_STATUS_OK);
 }
 
 bool CMainCpuProtocol::GetModelName(char* szName, bool& bCutShort) {
     Request request{};
-    request[5] = 0x00;
-    request[6] = 0x02;
+    PutCommand(request.data(), MAIN_CMD_GET_MODEL_NAME);
     szName[0] = '\0';
     bCutShort = false;
     if (!Ask(request.data(), BuildMessage(request.data(), 0, false)))
         return false;
-    if (!Is(0x00, 0x02 | REPLY_FINAL, false))
+    if (!IsFinalReply(MAIN_CMD_GET_MODEL_NAME, false))
         return false;
-    const std::uint8_t* pBegin = m_abReply + ARGUMENTS_OFFSET;
+    const std::uint8_t* pBegin = m_abReply + MAIN_ARGUMENTS_OFFSET;
     const std::uint8_t* pEnd =
-        std::find(pBegin, pBegin + (REPLY_SIZE - ARGUMENTS_OFFSET), SYSEX_END);
+        std::find(pBegin, pBegin + (REPLY_SIZE - MAIN_ARGUMENTS_OFFSET), vx9kr::kSysExEnd);
     // Never more than the name's room: 15 characters and the NUL.
     const std::size_t nReported = static_cast<std::size_t>(pEnd - pBegin);
     const std::size_t n = std::min(nReported, MODEL_NAME_SIZE - 1);
@@ -55,23 +55,23 @@ bool CMainCpuProtocol::GetModelName(char* szName, bool& bCutShort) {
 
 bool CMainCpuProtocol::SelectDevice(std::uint8_t nSelector) {
     Request request{};
-    request[5] = 0x01;
-    request[6] = 0x01;
-    request[7] = nSelector;
-    return Ask(request.data(), BuildMessage(request.data(), 1, false)) && Is(0x01, 0x41, true);
+    PutCommand(request.data(), MAIN_CMD_SELECT_DEVICE);
+    request[MAIN_ARG_SELECTOR] = nSelector;
+    return Ask(request.data(), BuildMessage(request.data(), MAIN_SELECT_DEVICE_ARGUMENTS, false)) &&
+           IsFinalReply(MAIN_CMD_SELECT_DEVICE, true);
 }
 
 bool CMainCpuProtocol::SetRange(std::uint32_t nStart, std::uint32_t nSize) {
     Request request{};
-    request[5] = 0x01;
-    request[6] = 0x02;
-    PutHex(request.data() + 7, nStart, 8);
-    PutHex(request.data() + 15, nSize, 8);
-    return Ask(request.data(), BuildMessage(request.data(), 16, false)) && Is(0x01, 0x42, true);
+    PutCommand(request.data(), MAIN_CMD_SET_RANGE);
+    PutHex(request.data() + MAIN_ARG_ADDRESS, nStart, MAIN_DIGITS_32);
+    PutHex(request.data() + MAIN_ARG_SIZE, nSize, MAIN_DIGITS_32);
+    return Ask(request.data(), BuildMessage(request.data(), MAIN_SET_RANGE_ARGUMENTS, false)) &&
+           IsFinalReply(MAIN_CMD_SET_RANGE, true);
 }
 
-bool CMainCpuProtocol::RunOperation(Operation operation, std::uint32_t nStart, std::uint32_t nSize,
-                                    std::uint32_t nBlockSize) {
+bool CMainCpuProtocol::RunOperation(MainCpuCommand operation, std::uint32_t nStart,
+                                    std::uint32_t nSize, std::uint32_t nBlockSize) {
     const std::uint32_t nUnit = std::max<std::uint32_t>(nBlockSize, 1);
     m_reporter.SetProgressRange(static_cast<std::uint16_t>(nSize / nUnit));
     m_reporter.SetProgressPos(0);
@@ -79,23 +79,21 @@ bool CMainCpuProtocol::RunOperation(Operation operation, std::uint32_t nStart, s
         return false;
 
     Request request{};
-    request[5] = operation.group;
-    request[6] = operation.command;
+    PutCommand(request.data(), operation);
     if (!Ask(request.data(), BuildMessage(request.data(), 0, false)))
         return false;
     // The device reports how far it got, each report answered, until its final word.
     for (;;) {
-        if (m_abReply[5] != operation.group)
+        if (m_abReply[MAIN_GROUP_OFFSET] != operation.group)
             return false;
-        if (m_abReply[6] == (operation.command | REPLY_FINAL))
-            return m_abReply[7] == STATUS_OK;
-        if (m_abReply[6] != (operation.command | REPLY_PROGRESS))
+        if (m_abReply[MAIN_COMMAND_OFFSET] == (operation.command | MAIN_REPLY_FINAL))
+            return m_abReply[MAIN_REPLY_STATUS_OFFSET] == MAIN_STATUS_OK;
+        if (m_abReply[MAIN_COMMAND_OFFSET] != (operation.command | MAIN_REPLY_PROGRESS))
             return false;
-        const std::uint32_t nReached = HexToValue(m_abReply + ARGUMENTS_OFFSET, 8);
+        const std::uint32_t nReached = HexToValue(m_abReply + MAIN_ARG_ADDRESS, MAIN_DIGITS_32);
         m_reporter.SetProgressPos(static_cast<int>((nReached - nStart) / nUnit));
         Request acknowledge{};
-        acknowledge[5] = 0x05;
-        acknowledge[6] = 0x7F;
+        PutCommand(acknowledge.data(), MAIN_CMD_PROGRESS_ACK);
         std::fill(std::begin(m_abReply), std::end(m_abReply), 0);
         if (!m_link.Send(acknowledge.data(), BuildMessage(acknowledge.data(), 0, false), m_abReply,
                          REPLY_SIZE)) {
@@ -111,16 +109,17 @@ bool CMainCpuProtocol::LoadData(std::uint32_t nAddress, const std::uint8_t* pDat
                                 std::size_t nCount) {
     m_reporter.SetProgressRange(static_cast<std::uint16_t>(nCount / LOAD_DATA_MAX_RAW));
     m_reporter.SetProgressPos(0);
-    std::array<std::uint8_t, 4096> request{};
+    std::array<std::uint8_t, LOAD_DATA_REQUEST_SIZE> request{};
     while (nCount != 0) {
         const std::size_t n = std::min(nCount, LOAD_DATA_MAX_RAW);
-        request[5] = 0x03;
-        request[6] = 0x00;
-        PutHex(request.data() + 7, static_cast<std::uint32_t>(n), 4);
-        PutHex(request.data() + 11, nAddress, 8);
-        const std::size_t nPacked = Pack7(pData, n, request.data() + 19);
-        if (!Ask(request.data(), BuildMessage(request.data(), 12 + nPacked, true)) ||
-            !Is(0x03, 0x40, true)) {
+        PutCommand(request.data(), MAIN_CMD_LOAD_DATA);
+        PutHex(request.data() + MAIN_ARG_LOAD_COUNT, static_cast<std::uint32_t>(n), MAIN_DIGITS_16);
+        PutHex(request.data() + MAIN_ARG_LOAD_ADDRESS, nAddress, MAIN_DIGITS_32);
+        const std::size_t nPacked =
+            vx9kr::PackSevenBit(pData, n, request.data() + MAIN_ARG_LOAD_DATA);
+        if (!Ask(request.data(),
+                 BuildMessage(request.data(), MAIN_LOAD_DATA_DIGITS + nPacked, true)) ||
+            !IsFinalReply(MAIN_CMD_LOAD_DATA, true)) {
             return false;
         }
         nAddress += static_cast<std::uint32_t>(n);
@@ -134,10 +133,10 @@ bool CMainCpuProtocol::LoadData(std::uint32_t nAddress, const std::uint8_t* pDat
 
 bool CMainCpuProtocol::Verify(std::uint32_t nAddress, std::uint32_t nSize, std::uint16_t wSum) {
     Request request{};
-    request[5] = 0x04;
-    request[6] = 0x02;
-    PutHex(request.data() + 7, nAddress, 8);
-    PutHex(request.data() + 15, nSize, 8);
-    PutHex(request.data() + 23, wSum, 4);
-    return Ask(request.data(), BuildMessage(request.data(), 20, false)) && Is(0x04, 0x42, false);
+    PutCommand(request.data(), MAIN_CMD_VERIFY);
+    PutHex(request.data() + MAIN_ARG_ADDRESS, nAddress, MAIN_DIGITS_32);
+    PutHex(request.data() + MAIN_ARG_SIZE, nSize, MAIN_DIGITS_32);
+    PutHex(request.data() + MAIN_ARG_SUM, wSum, MAIN_DIGITS_16);
+    return Ask(request.data(), BuildMessage(request.data(), MAIN_VERIFY_ARGUMENTS, false)) &&
+           IsFinalReply(MAIN_CMD_VERIFY, false);
 }

@@ -1,5 +1,8 @@
 #include "coreflash/engine/MainCpuProtocol.h"
 
+#include <algorithm>
+
+#include "platform/SysExFrame.h"
 #include "platform/SysExPacking.h"
 
 char CMainCpuProtocol::NibbleToHex(unsigned nNibble) {
@@ -28,21 +31,14 @@ std::uint32_t CMainCpuProtocol::HexToValue(const std::uint8_t* pText, std::size_
     return value;
 }
 
-std::size_t CMainCpuProtocol::Pack7(const std::uint8_t* pSource, std::size_t nCount,
-                                    std::uint8_t* pDest) {
-    return vx9kr::PackSevenBit(pSource, nCount, pDest);
-}
-
 std::size_t CMainCpuProtocol::BuildMessage(std::uint8_t* pMessage, std::size_t nArguments,
                                            bool bChecksum) {
-    const std::uint8_t header[FRAME_HEADER] = {0xF0, 0x43, 0x50, 0x03, 0x00};
-    for (std::size_t i = 0; i < FRAME_HEADER; ++i)
-        pMessage[i] = header[i];
-    std::size_t nEnd = ARGUMENTS_OFFSET + nArguments;
+    std::copy(vx9kr::kFrameHeader.begin(), vx9kr::kFrameHeader.end(), pMessage);
+    std::size_t nEnd = MAIN_ARGUMENTS_OFFSET + nArguments;
     if (bChecksum) {
-        pMessage[nEnd] = vx9kr::SevenBitChecksum(pMessage + ARGUMENTS_OFFSET, nArguments);
+        pMessage[nEnd] = vx9kr::SevenBitChecksum(pMessage + MAIN_ARGUMENTS_OFFSET, nArguments);
         ++nEnd;
     }
-    pMessage[nEnd] = 0xF7;
+    pMessage[nEnd] = vx9kr::kSysExEnd;
     return nEnd + 1;
 }

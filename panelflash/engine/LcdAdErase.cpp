@@ -7,12 +7,12 @@ constexpr int AD_ERASE_POLL_PAUSE_MS = 500;
 
 }  // namespace
 
-void CLcdUpdater::RunAdErase() {
+int CLcdUpdater::RunAdErase() {
     int r = ExchangeEmpty(LCD_CMD_FIND_AD);
     if (r != LCD_RESULT_OK) {
         m_report.ShowWarning("Couldn't Erase AD Firmware.\r\nAD Firmware not found.", "Not found");
         m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return;
+        return LCD_RESULT_FAILED;
     }
 
     r = ExchangeEmpty(LCD_CMD_ERASE_AD);
@@ -29,4 +29,5 @@ void CLcdUpdater::RunAdErase() {
         } while (r == LCD_RESULT_BUSY);
     }
     m_report.PostRunFinished(r);
+    return r;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/SysExFrame.h"
 
 // The LCD CPU's SysEx command codes. Byte 5 of a request carries the high byte, byte 6 the low one;
 // the device answers with 40 OR-ed into the low byte.
@@ -21,7 +24,23 @@ enum : std::uint16_t {
     LCD_CMD_AD_ERASE_STATUS = 0x0902,
 };
 
-inline constexpr std::uint8_t LCD_REPLY_BIT = 0x40;
+inline constexpr std::size_t LCD_CMD_HIGH_OFFSET = vx9kr::kCommandOffset;
+inline constexpr std::size_t LCD_CMD_LOW_OFFSET = vx9kr::kCommandOffset + 1;
+inline constexpr std::uint8_t LCD_REPLY_BIT = vx9kr::kReplyBit;
+
+// The first byte of most reply payloads. A download reply that asks for the block again, and a
+// status reply of a device still busy writing, both say LCD_STATUS_AGAIN.
+inline constexpr std::uint8_t LCD_STATUS_REFUSED = 0x00;
+inline constexpr std::uint8_t LCD_STATUS_DONE = 0x01;
+inline constexpr std::uint8_t LCD_STATUS_AGAIN = 0x02;
+// The AD erase status reply's first byte is the erase's progress in percent.
+inline constexpr std::uint8_t LCD_AD_ERASE_COMPLETE = 100;
+
+// A download request's payload: the block's raw byte count and its offset in the file as
+// "%04X%08X", the packed block, and the block's checksum.
+inline constexpr std::size_t LCD_BLOCK_HEADER_LENGTH = 12;
+inline constexpr std::size_t LCD_DOWNLOAD_OVERHEAD =
+    vx9kr::kFrameOverhead + LCD_BLOCK_HEADER_LENGTH + 1;
 
 // What an exchange returns.
 enum : int {
@@ -44,7 +63,8 @@ inline constexpr char LCD_ACCESS_STRING[] = "VOLK#TRM%GAZEBO?";
 inline constexpr int LCD_REPLY_TIMEOUT_MS = 20000;
 
 // Animation clips of the run: a sheet flying from the computer to the device while copying, and
-// from the device to its display while the device works.
+// from the device to its display while the device works. The run shows a clip one picture at a
+// time, each a step of the sheet's flight.
 inline constexpr int LCD_CLIP_COPYING = 130;
 inline constexpr int LCD_CLIP_WAITING = 132;
-inline constexpr int LCD_CLIP_FRAMES = 17;
+inline constexpr int LCD_CLIP_PICTURES = 17;

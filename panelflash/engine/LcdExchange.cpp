@@ -3,15 +3,12 @@
 
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
-#include "platform/SysExPacking.h"
+#include "platform/SysExFrame.h"
 
 using vx9kr::Format;
+using vx9kr::kSysExEnd;
 
 namespace {
-
-constexpr std::uint8_t SYSEX_END = 0xF7;
-constexpr std::size_t HEADER_LENGTH = 5;
-constexpr std::size_t MIN_REPLY_LENGTH = 8;
 
 // The payload read as text ends at its first zero byte.
 std::string AsText(const std::uint8_t* p, std::size_t n) {
@@ -31,13 +28,12 @@ struct CLcdUpdater::Judgement {
 CLcdUpdater::CLcdUpdater(CLcdMidiLink& link, CLcdRunReport& report, vx9kr::Clock& clock)
     : m_link(link), m_report(report), m_clock(clock) {
     // The header every request begins with; it never changes.
-    const std::uint8_t header[HEADER_LENGTH] = {0xF0, 0x43, 0x50, 0x03, 0x00};
-    std::copy(std::begin(header), std::end(header), m_abMessage.begin());
+    std::copy(vx9kr::kFrameHeader.begin(), vx9kr::kFrameHeader.end(), m_abMessage.begin());
 }
 
 int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTimeoutMs) {
-    m_abMessage[5] = static_cast<std::uint8_t>(wCommand >> 8);
-    m_abMessage[6] = static_cast<std::uint8_t>(wCommand & 0xFF);
+    m_abMessage[LCD_CMD_HIGH_OFFSET] = static_cast<std::uint8_t>(wCommand >> 8);
+    m_abMessage[LCD_CMD_LOW_OFFSET] = static_cast<std::uint8_t>(wCommand & 0xFF);
     std::array<std::uint8_t, MESSAGE_SIZE> abReply{};
 
     for (;;) {
@@ -51,10 +47,13 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
             nError = m_link.WaitReply(abReply.data(), &nReply, nTimeoutMs);
             if (nError != LCD_LINK_OK)
                 break;
-            if (nReply < MIN_REPLY_LENGTH)
+            if (nReply < vx9kr::kFrameOverhead)
                 continue;
-            bMatched = std::equal(abReply.begin(), abReply.begin() + 6, m_abMessage.begin()) &&
-                       abReply[6] == (m_abMessage[6] | LCD_REPLY_BIT);
+            // Header and high byte as sent, the low byte with the reply bit.
+            bMatched =
+                std::equal(abReply.begin(), abReply.begin() + LCD_CMD_LOW_OFFSET,
+                           m_abMessage.begin()) &&
+                abReply[LCD_CMD_LOW_OFFSET] == (m_abMessage[LCD_CMD_LOW_OFFSET] | LCD_REPLY_BIT);
             if (bMatched)
                 break;
             if (nPassStart + nTimeoutMs < m_clock.NowMs())
@@ -67,12 +66,13 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
 
         // The payload runs from byte 7 to the reply's first F7.
         const auto* pEnd =
-            std::find(abReply.begin() + PAYLOAD_OFFSET, abReply.begin() + nReply, SYSEX_END);
+            std::find(abReply.begin() + PAYLOAD_OFFSET, abReply.begin() + nReply, kSysExEnd);
         const bool bHasEnd = pEnd != abReply.begin() + nReply;
         const std::size_t nPayload = bHasEnd ? pEnd - (abReply.begin() + PAYLOAD_OFFSET) : 0;
         const std::size_t nEndOffset = bHasEnd ? pEnd - abReply.begin() : PAYLOAD_OFFSET;
         const std::uint8_t* pPayload = abReply.data() + PAYLOAD_OFFSET;
-        const std::uint16_t wReplyCode = static_cast<std::uint16_t>(abReply[5] << 8 | abReply[6]);
+        const std::uint16_t wReplyCode = static_cast<std::uint16_t>(
+            abReply[LCD_CMD_HIGH_OFFSET] << 8 | abReply[LCD_CMD_LOW_OFFSET]);
 
         const Judgement judgement = Classify(wReplyCode, pPayload, nPayload);
         if (judgement.bResend)
@@ -83,7 +83,7 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
         const std::string strPayload = AsText(pPayload, nPayload);
         std::copy(strPayload.begin(), strPayload.end(), m_abMessage.begin() + PAYLOAD_OFFSET);
         m_abMessage[PAYLOAD_OFFSET + strPayload.size()] = 0;
-        m_abMessage[nEndOffset] = SYSEX_END;
+        m_abMessage[nEndOffset] = kSysExEnd;
 
         if (!judgement.strText.empty()) {
             m_report.ReportStatus(
@@ -96,10 +96,10 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
 
 CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std::uint8_t* pPayload,
                                              std::size_t nPayload) {
-    const std::uint8_t nStatus = nPayload > 0 ? pPayload[0] : 0;
+    const std::uint8_t nStatus = nPayload > 0 ? pPayload[0] : LCD_STATUS_REFUSED;
     const std::string strText = AsText(pPayload, nPayload);
     const std::string strAfterStatus = nPayload > 0 ? AsText(pPayload + 1, nPayload - 1) : "";
-    const bool bRefused = nStatus == 0x00;
+    const bool bRefused = nStatus == LCD_STATUS_REFUSED;
     // A command the device refused: its error text, quoting the device's own words.
     const auto failedOr = [&](const char* refusal, const char* success) {
         if (bRefused)
@@ -138,7 +138,7 @@ CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std
         case LCD_CMD_SET_FILE_NAME | LCD_REPLY_BIT:
             return failedOr("Set file name error : %s.", "Set file name OK.");
         case LCD_CMD_DOWNLOAD | LCD_REPLY_BIT:
-            if (nStatus == 0x02)
+            if (nStatus == LCD_STATUS_AGAIN)
                 return {LCD_RESULT_OK, "", true, true};
             return failedOr("Download error : %s.", "");
         case LCD_CMD_CHECKSUM | LCD_REPLY_BIT:
@@ -146,16 +146,15 @@ CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std
         case LCD_CMD_STATUS | LCD_REPLY_BIT:
             if (bRefused)
                 return failedOr("Status error : %s.", "");
-            if (nStatus == 0x01)
+            if (nStatus == LCD_STATUS_DONE)
                 m_report.AppendLog("OK.\n");
-            if (nStatus == 0x02) {
+            if (nStatus == LCD_STATUS_AGAIN) {
                 m_report.AppendLog(".");
                 return {LCD_RESULT_BUSY, ""};
             }
             return {LCD_RESULT_OK, ""};
         case LCD_CMD_AD_ERASE_STATUS | LCD_REPLY_BIT:
-            // The status byte is the erase's progress in percent.
-            if (nStatus < 100)
+            if (nStatus < LCD_AD_ERASE_COMPLETE)
                 return {LCD_RESULT_BUSY, ""};
             m_report.AppendLog("OK.\n");
             return {LCD_RESULT_OK, ""};
@@ -165,17 +164,12 @@ CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std
     }
 }
 
-std::size_t CLcdUpdater::PackSevenBit(const std::uint8_t* pSource, std::size_t nCount,
-                                      std::uint8_t* pDest) {
-    return vx9kr::PackSevenBit(pSource, nCount, pDest);
-}
-
 std::size_t CLcdUpdater::PutTextPayload(const std::string& text) {
     // Never past the message buffer, whatever the text: the longest text that fits is sent.
     const std::size_t n = std::min(text.size(), MESSAGE_SIZE - PAYLOAD_OFFSET - 1);
     std::copy_n(text.begin(), n, m_abMessage.begin() + PAYLOAD_OFFSET);
-    m_abMessage[PAYLOAD_OFFSET + n] = SYSEX_END;
-    return n + 8;
+    m_abMessage[PAYLOAD_OFFSET + n] = kSysExEnd;
+    return n + vx9kr::kFrameOverhead;
 }
 
 int CLcdUpdater::ExchangeEmpty(std::uint16_t wCommand) {

@@ -9,14 +9,17 @@ using vx9kr::midi::SendOutcome;
 
 namespace {
 
+// Each queue record begins with its length, little-endian.
+constexpr std::size_t RECORD_LENGTH_SIZE = 4;
+
 void PutLength(std::uint8_t* p, std::uint32_t n) {
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < RECORD_LENGTH_SIZE; ++i)
         p[i] = static_cast<std::uint8_t>(n >> (8 * i));
 }
 
 std::uint32_t GetLength(const std::uint8_t* p) {
     std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < RECORD_LENGTH_SIZE; ++i)
         n |= static_cast<std::uint32_t>(p[i]) << (8 * i);
     return n;
 }
@@ -149,13 +152,13 @@ void CLcdMidiLink::PushReply(const std::uint8_t* pData, std::size_t nCount) {
         // A record with no room behind the write position is dropped: the exchange then gets no
         // reply and times out, which it reports. One reply per request, after a flush, never
         // comes near this.
-        if (4 + nCount > QUEUE_CAPACITY - m_nWritePos) {
+        if (RECORD_LENGTH_SIZE + nCount > QUEUE_CAPACITY - m_nWritePos) {
             ++m_nDropped;
             return;
         }
         PutLength(m_pQueue.get() + m_nWritePos, static_cast<std::uint32_t>(nCount));
-        std::memcpy(m_pQueue.get() + m_nWritePos + 4, pData, nCount);
-        m_nWritePos += 4 + nCount;
+        std::memcpy(m_pQueue.get() + m_nWritePos + RECORD_LENGTH_SIZE, pData, nCount);
+        m_nWritePos += RECORD_LENGTH_SIZE + nCount;
     }
     m_evReply.Set();
 }
@@ -173,13 +176,13 @@ int CLcdMidiLink::PopReply(std::uint8_t* pBuffer, std::size_t* pnLength) {
         nDelivered = GetLength(m_pQueue.get() + m_nReadPos);
     } else {
         const std::size_t n = GetLength(m_pQueue.get() + m_nReadPos);
-        m_nReadPos += 4;
+        m_nReadPos += RECORD_LENGTH_SIZE;
         const std::size_t nCopied = std::min(n, *pnLength);
         std::memcpy(pBuffer, m_pQueue.get() + m_nReadPos, nCopied);
         m_nReadPos += nCopied;
         if (nCopied < n) {
             // The rest stays queued as a record of its own.
-            m_nReadPos -= 4;
+            m_nReadPos -= RECORD_LENGTH_SIZE;
             PutLength(m_pQueue.get() + m_nReadPos, static_cast<std::uint32_t>(n - nCopied));
             nError = LCD_LINK_REPLY_SPLIT;
         }

@@ -20,7 +20,7 @@ inline constexpr LcdStatusColours STATUS_ERROR{{255, 255, 0}, {255, 0, 0}};
 inline constexpr LcdStatusColours STATUS_SUCCESS{{255, 255, 0}, {0, 0, 255}};
 
 // How an LCD run tells the operator what happens. The run calls it from its worker thread (but
-// ClearReport, EnableInputs and AddFolderToHistory, which the frame of a run calls from the front
+// ClearReport, EnableInputs and AddFolderToHistory, which the bracket of a run calls from the front
 // end's own thread); each operation returns once its effect is shown, but PostRunFinished, which
 // returns at once.
 class CLcdRunReport {

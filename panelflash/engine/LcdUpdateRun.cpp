@@ -8,6 +8,7 @@
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/SysExFrame.h"
 #include "platform/SysExPacking.h"
 
 using vx9kr::Format;
@@ -56,19 +57,19 @@ bool ReadWhole(const std::string& strPath, std::vector<std::uint8_t>& data) {
 
 int CLcdUpdater::WaitUntilIdle() {
     m_report.OpenAnimation(LCD_CLIP_WAITING);
-    int nFrame = 0;
+    int nPicture = 0;
     int r;
     do {
         m_clock.SleepMs(STATUS_POLL_PAUSE_MS);
         r = ExchangeEmpty(LCD_CMD_STATUS);
-        m_report.ShowAnimationFrame(nFrame);
-        nFrame = (nFrame + 1) % LCD_CLIP_FRAMES;
+        m_report.ShowAnimationFrame(nPicture);
+        nPicture = (nPicture + 1) % LCD_CLIP_PICTURES;
     } while (r == LCD_RESULT_BUSY);
     m_report.CloseAnimation();
     return r;
 }
 
-void CLcdUpdater::RunUpdate(std::string& strFolder) {
+int CLcdUpdater::RunUpdate(std::string& strFolder) {
     int r = LCD_RESULT_OK;
     CLcdFileSet fileSet;
     if (fileSet.Find(strFolder, *this) != 0) {
@@ -79,7 +80,7 @@ void CLcdUpdater::RunUpdate(std::string& strFolder) {
             }
         }
         m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return;
+        return LCD_RESULT_FAILED;
     }
 
     r = Exchange(LCD_CMD_ENTER_UPDATE, PutTextPayload(LCD_ACCESS_STRING), LCD_REPLY_TIMEOUT_MS);
@@ -113,7 +114,9 @@ void CLcdUpdater::RunUpdate(std::string& strFolder) {
     }
     if (r == LCD_RESULT_OK)
         m_report.SetProgress(100);
-    m_report.PostRunFinished(r == LCD_RESULT_OK ? LCD_RESULT_OK : LCD_RESULT_FAILED);
+    const int nResult = r == LCD_RESULT_OK ? LCD_RESULT_OK : LCD_RESULT_FAILED;
+    m_report.PostRunFinished(nResult);
+    return nResult;
 }
 
 int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTotalSize,
@@ -135,14 +138,14 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
     }
 
     m_report.OpenAnimation(LCD_CLIP_COPYING);
-    int nFrame = 0;
+    int nPicture = 0;
     if (m_nExeMode == EXEMODE_REMOVEDIR && nId >= 1)
         strName = StagedName(strName);
 
     int r = Exchange(LCD_CMD_SET_FILE_NAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS);
     if (r == LCD_RESULT_OK) {
         r = SendBlocks(strName, data.data(), data.size(), nTotalSize, nBytesSent, nLastPercent,
-                       nFrame);
+                       nPicture);
     }
     if (r == LCD_RESULT_OK) {
         std::uint16_t wSum = 0;
@@ -164,7 +167,7 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
 
 int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pData,
                             std::size_t nSize, std::uint32_t nTotalSize, std::uint64_t& nBytesSent,
-                            int& nLastPercent, int& nFrame) {
+                            int& nLastPercent, int& nPicture) {
     int r = LCD_RESULT_OK;
     for (std::size_t nOffset = 0; nOffset < nSize && r == LCD_RESULT_OK;) {
         const std::size_t nBlock = std::min(BLOCK_SIZE, nSize - nOffset);
@@ -172,11 +175,11 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
             Format("%04X%08X", static_cast<unsigned>(nBlock), static_cast<unsigned>(nOffset));
         std::copy(strHeader.begin(), strHeader.end(), m_abMessage.begin() + PAYLOAD_OFFSET);
         std::uint8_t* pPacked = m_abMessage.data() + PAYLOAD_OFFSET + strHeader.size();
-        const std::size_t nPacked = PackSevenBit(pData + nOffset, nBlock, pPacked);
+        const std::size_t nPacked = vx9kr::PackSevenBit(pData + nOffset, nBlock, pPacked);
         pPacked[nPacked] = vx9kr::SevenBitChecksum(m_abMessage.data() + PAYLOAD_OFFSET,
                                                    strHeader.size() + nPacked);
-        pPacked[nPacked + 1] = 0xF7;
-        r = Exchange(LCD_CMD_DOWNLOAD, nPacked + 21, LCD_REPLY_TIMEOUT_MS);
+        pPacked[nPacked + 1] = vx9kr::kSysExEnd;
+        r = Exchange(LCD_CMD_DOWNLOAD, nPacked + LCD_DOWNLOAD_OVERHEAD, LCD_REPLY_TIMEOUT_MS);
 
         // A failed block counts too: the bar shows how far the copy got.
         nOffset += nBlock;
@@ -192,8 +195,8 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
                     Format("'%s' file copy... (Total %d%% done.)", strName.c_str(), nPercent));
             }
         }
-        m_report.ShowAnimationFrame(nFrame);
-        nFrame = (nFrame + 1) % LCD_CLIP_FRAMES;
+        m_report.ShowAnimationFrame(nPicture);
+        nPicture = (nPicture + 1) % LCD_CLIP_PICTURES;
     }
     return r;
 }

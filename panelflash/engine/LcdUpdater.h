@@ -15,7 +15,7 @@
 class CLcdUpdater {
   public:
     static constexpr std::size_t MESSAGE_SIZE = 4096;
-    static constexpr std::size_t PAYLOAD_OFFSET = 7;
+    static constexpr std::size_t PAYLOAD_OFFSET = vx9kr::kPayloadOffset;
 
     CLcdUpdater(CLcdMidiLink& link, CLcdRunReport& report, vx9kr::Clock& clock);
 
@@ -25,16 +25,11 @@ class CLcdUpdater {
     // m_abMessage from byte 7 on.
     int Exchange(std::uint16_t wCommand, std::size_t nLength, int nTimeoutMs);
 
-    // Packs nCount raw bytes 8-to-7 into pDest, which must hold nCount + ceil(nCount / 7) bytes;
-    // returns the bytes written.
-    static std::size_t PackSevenBit(const std::uint8_t* pSource, std::size_t nCount,
-                                    std::uint8_t* pDest);
-
     // The worker bodies. RunUpdate copies the five update files of strFolder into the device
     // (strFolder gets a trailing separator); RunAdErase erases the device's AD firmware. Both end
-    // with PostRunFinished.
-    void RunUpdate(std::string& strFolder);
-    void RunAdErase();
+    // with PostRunFinished, and return the result it carries: LCD_RESULT_OK or LCD_RESULT_FAILED.
+    int RunUpdate(std::string& strFolder);
+    int RunAdErase();
 
     std::array<std::uint8_t, MESSAGE_SIZE> m_abMessage{};
     std::int16_t m_nExeMode = EXEMODE_REMOVEDIR;
@@ -52,7 +47,7 @@ class CLcdUpdater {
                  std::uint64_t& nBytesSent, int& nLastPercent);
     int SendBlocks(const std::string& strName, const std::uint8_t* pData, std::size_t nSize,
                    std::uint32_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent,
-                   int& nFrame);
+                   int& nPicture);
 
     CLcdMidiLink& m_link;
     CLcdRunReport& m_report;

@@ -39,7 +39,7 @@ constexpr double kBackTop = 9.0;
 constexpr double kFrontTop = 16.0;
 constexpr double kFolderBottom = 38.0;
 
-// The sheet's flight: centre positions at the first and last frame and the height of the arc.
+// The sheet's flight: centre positions at the first and last picture and the height of the arc.
 constexpr double kSheetWidth = 13.0;
 constexpr double kSheetHeight = 17.0;
 constexpr double kFlightStartX = kLeftFolderX + kFolderWidth * 0.62;
@@ -141,14 +141,14 @@ void PaintFolderFront(QPainter& p, double x, Mark mark) {
     }
 }
 
-// The sheet's centre at flight time t, 0 (first frame) to 1 (last frame).
+// The sheet's centre at flight time t, 0 (first picture) to 1 (last picture).
 QPointF FlightPoint(double t) {
     return {kFlightStartX + (kFlightEndX - kFlightStartX) * t,
             kFlightEndY - kFlightRise * std::sin(kPi * t)};
 }
 
-void PaintSheet(QPainter& p, int frame) {
-    const double t = static_cast<double>(frame) / (kClipFrames - 1);
+void PaintSheet(QPainter& p, int picture) {
+    const double t = static_cast<double>(picture) / (LCD_CLIP_PICTURES - 1);
     const double x = FlightPoint(t).x();
     const double y = FlightPoint(t).y();
 
@@ -207,12 +207,13 @@ void PaintSheet(QPainter& p, int frame) {
 
 }  // namespace
 
-QImage PaintClipFrame(int clipId, int frame) {
-    if ((clipId != CLIP_COPYING && clipId != CLIP_WAITING) || frame < 0 || frame >= kClipFrames) {
+QImage PaintClipPicture(int clipId, int picture) {
+    if ((clipId != LCD_CLIP_COPYING && clipId != LCD_CLIP_WAITING) || picture < 0 ||
+        picture >= LCD_CLIP_PICTURES) {
         return {};
     }
-    const Mark from = (clipId == CLIP_COPYING) ? Mark::Computer : Mark::Chip;
-    const Mark to = (clipId == CLIP_COPYING) ? Mark::Chip : Mark::Display;
+    const Mark from = (clipId == LCD_CLIP_COPYING) ? Mark::Computer : Mark::Chip;
+    const Mark to = (clipId == LCD_CLIP_COPYING) ? Mark::Chip : Mark::Display;
 
     QImage image(kClipSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -220,7 +221,7 @@ QImage PaintClipFrame(int clipId, int frame) {
     p.setRenderHint(QPainter::Antialiasing);
     PaintFolderBack(p, kLeftFolderX);
     PaintFolderBack(p, kRightFolderX);
-    PaintSheet(p, frame);
+    PaintSheet(p, picture);
     PaintFolderFront(p, kLeftFolderX, from);
     PaintFolderFront(p, kRightFolderX, to);
     p.end();

@@ -104,7 +104,7 @@ void CPanelflashDlg::StepProgress() {
 }
 
 void CPanelflashDlg::ShowClipFrame(int nFrame) {
-    const QImage frame = PaintClipFrame(m_nClip, nFrame);
+    const QImage frame = PaintClipPicture(m_nClip, nFrame);
     if (!frame.isNull())
         m_animation->setPixmap(QPixmap::fromImage(frame));
 }

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <system_error>
 
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/ui/PanelflashDlg.h"
 #include "platform/qt/DrawableText.h"
 

@@ -81,16 +81,12 @@ TEST_F(ConsoleReportTest, WarningGoesToStandardErrorAfterTheProgressLineEnds) {
     EXPECT_EQ(err.str(), "Not found: Couldn't Erase AD Firmware.\nAD Firmware not found.\n");
 }
 
-TEST_F(ConsoleReportTest, KeepsTheRunsLastWordAndItsLastFailure) {
+TEST_F(ConsoleReportTest, KeepsTheRunsLastFailure) {
     ConsoleReport report(out, err, false);
-    EXPECT_FALSE(report.RunResult());
     report.ReportStatus("Download error : Refused.", true, STATUS_ERROR);
     report.ReportStatus("Later normal text.", true, STATUS_NORMAL);
-    report.PostRunFinished(1);
-    EXPECT_EQ(report.RunResult(), 1);
     EXPECT_EQ(report.LastFailure(), "Download error : Refused.");
     report.ClearReport();
-    EXPECT_FALSE(report.RunResult());
     EXPECT_EQ(report.LastFailure(), "");
 }
 

@@ -45,7 +45,7 @@ class LoadSequenceTest : public testing::Test {
             service = std::make_unique<vx9kr::midi::SimulatorService>(clock, device);
         if (!link)
             link = std::make_unique<CMainCpuLink>(*service, clock);
-        sequence.Run(file, 0, 0, *link, report);
+        outcome = sequence.Run(file, 0, 0, *link, report);
     }
 
     std::vector<MainCpuRequest> Requests() const {
@@ -94,6 +94,7 @@ class LoadSequenceTest : public testing::Test {
     std::unique_ptr<vx9kr::midi::SimulatorService> service;
     std::unique_ptr<CMainCpuLink> link;
     CLoadSequence sequence{clock};
+    std::optional<LoadOutcome> outcome;
     RecordingLoadReporter report;
     vx9kr::test::TempFolder folder;
     Bytes image;
@@ -108,6 +109,7 @@ TEST_F(LoadSequenceTest, TwoRegionsAreLoadedInstalledAndVerified) {
                   "File reading....", "Device open....", "Copying....", "Loading.... (  0%)",
                   "Loading.... ( 50%)", "Loading.... (  0%)", "Loading.... ( 50%)",
                   "Uninstalling....", "Installing....", "Verifying....", kComplete}));
+    EXPECT_EQ(outcome, LOAD_COMPLETE);
     ExpectRegionsInMemory(pgm);
     // Two blocks of 4096 bytes in each region, two Load Data of 2048 bytes in each block.
     EXPECT_EQ(Count(MainCpuRequest::LoadData), 8u);
@@ -152,6 +154,7 @@ TEST_P(LoadSequenceRegionsTest, SendsOnlyWhatTheRegionsHold) {
     Run(pgm);
 
     EXPECT_EQ(report.status, kComplete);
+    EXPECT_EQ(outcome, LOAD_COMPLETE);
     ExpectRegionsInMemory(pgm);
     EXPECT_EQ(Count(MainCpuRequest::LoadData), GetParam().loads);
     EXPECT_EQ(Count(MainCpuRequest::Uninstall), GetParam().operationsPerKind);
@@ -211,6 +214,7 @@ TEST(LoadingPercentTest, IsRightForRegionsOfAnySize) {
 struct FailureCase {
     const char* name;
     void (*arrange)(vx9kr::sim::MainCpuBehaviour&, PgmBuilder&);
+    LoadOutcome outcome;
     const char* text;
     // The failing step's request: nothing but the acknowledges of its progress reports goes out
     // after it.
@@ -224,40 +228,40 @@ void Fails(vx9kr::sim::MainCpuBehaviour& device, MainCpuRequest request,
 
 const FailureCase kFailures[] = {
     {"ModelNameUnanswered", [](auto& device, auto&) { device.silentFrom = 0; },
-     "Get model name failed!!", MainCpuRequest::GetModelName},
+     LOAD_FAILED_GET_MODEL_NAME, "Get model name failed!!", MainCpuRequest::GetModelName},
     {"ModelNameInOtherCase", [](auto&, auto& pgm) { pgm.modelName = "vx9kr"; },
-     "Compare model name error!!", MainCpuRequest::GetModelName},
+     LOAD_FAILED_COMPARE_MODEL_NAME, "Compare model name error!!", MainCpuRequest::GetModelName},
     {"ModelNameLonger", [](auto&, auto& pgm) { pgm.modelName = "VX9KR2"; },
-     "Compare model name error!!", MainCpuRequest::GetModelName},
+     LOAD_FAILED_COMPARE_MODEL_NAME, "Compare model name error!!", MainCpuRequest::GetModelName},
     // The device's name cut to the 15 characters of its room would read as the file's.
     {"DeviceNameLongerThanItsRoom",
      [](auto& device, auto& pgm) {
          device.modelName = "VX9KR-EXTENDED-2";
          pgm.modelName = "VX9KR-EXTENDED-";
      },
-     "Compare model name error!!", MainCpuRequest::GetModelName},
-    {"OtherSelector", [](auto&, auto& pgm) { pgm.selector = 0x13; }, "Select Device failed!!",
-     MainCpuRequest::SelectDevice},
+     LOAD_FAILED_COMPARE_MODEL_NAME, "Compare model name error!!", MainCpuRequest::GetModelName},
+    {"OtherSelector", [](auto&, auto& pgm) { pgm.selector = 0x13; }, LOAD_FAILED_SELECT_DEVICE,
+     "Select Device failed!!", MainCpuRequest::SelectDevice},
     {"CopyRefused", [](auto& device, auto&) { Fails(device, MainCpuRequest::Copy); },
-     "Copy failed!!", MainCpuRequest::Copy},
+     LOAD_FAILED_COPY, "Copy failed!!", MainCpuRequest::Copy},
     {"RangeRefused", [](auto& device, auto&) { Fails(device, MainCpuRequest::SetRange); },
-     "Copy failed!!", MainCpuRequest::SetRange},
+     LOAD_FAILED_COPY, "Copy failed!!", MainCpuRequest::SetRange},
     {"LoadRefused", [](auto& device, auto&) { Fails(device, MainCpuRequest::LoadData, 2); },
-     "Load failed!!", MainCpuRequest::LoadData},
+     LOAD_FAILED_LOAD, "Load failed!!", MainCpuRequest::LoadData},
     {"FirstUninstallRefused",
      [](auto& device, auto&) { Fails(device, MainCpuRequest::Uninstall, 0); },
-     "Uninstall failed(1)!!", MainCpuRequest::Uninstall},
+     LOAD_FAILED_UNINSTALL_1, "Uninstall failed(1)!!", MainCpuRequest::Uninstall},
     {"SecondUninstallRefused",
      [](auto& device, auto&) { Fails(device, MainCpuRequest::Uninstall, 1); },
-     "Uninstall failed(2)!!", MainCpuRequest::Uninstall},
+     LOAD_FAILED_UNINSTALL_2, "Uninstall failed(2)!!", MainCpuRequest::Uninstall},
     {"UninstallOfTheOnlySecondRegionRefused",
      [](auto& device, auto& pgm) {
          pgm.region1Size = 0;
          Fails(device, MainCpuRequest::Uninstall);
      },
-     "Uninstall failed(2)!!", MainCpuRequest::Uninstall},
+     LOAD_FAILED_UNINSTALL_2, "Uninstall failed(2)!!", MainCpuRequest::Uninstall},
     {"SecondInstallRefused", [](auto& device, auto&) { Fails(device, MainCpuRequest::Install, 1); },
-     "Install failed!!", MainCpuRequest::Install},
+     LOAD_FAILED_INSTALL, "Install failed!!", MainCpuRequest::Install},
 };
 
 class LoadSequenceFailureTest : public LoadSequenceTest,
@@ -268,6 +272,7 @@ TEST_P(LoadSequenceFailureTest, EndsWithItsTextNothingSentAfterAndThePortsClosed
     GetParam().arrange(behaviour, pgm);
     Run(pgm);
 
+    EXPECT_EQ(outcome, GetParam().outcome);
     EXPECT_EQ(report.status, GetParam().text);
     EXPECT_EQ(report.texts.back(), GetParam().text);
     EXPECT_EQ(LastRequestButAcknowledges(), GetParam().lastRequest);
@@ -285,6 +290,7 @@ TEST_F(LoadSequenceTest, AVerifyUnansweredShowsVerifyError) {
     device->ChangeBehaviour([&](auto& knobs) { knobs.silentFrom = behaviour.silentFrom; });
     report = RecordingLoadReporter{};
     Run(pgm);
+    EXPECT_EQ(outcome, LOAD_FAILED_VERIFY);
     EXPECT_EQ(report.status, "Verify error!!");
     EXPECT_TRUE(PortsClosed());
 }
@@ -313,6 +319,7 @@ TEST_F(LoadSequenceTest, AFileThatCannotBeReadFailsBeforeAnyPortOpens) {
     auto output = service->OpenOutput(0, [](vx9kr::midi::SendOutcome) {});
     RunFile(folder.Path() / "missing.pgm");
 
+    EXPECT_EQ(outcome, LOAD_FAILED_READ_FILE);
     EXPECT_EQ(report.texts, (std::vector<std::string>{"File reading....", "File not found!!"}));
     EXPECT_EQ(report.range, 2);
     EXPECT_EQ(report.position, 0);
@@ -324,6 +331,7 @@ TEST_F(LoadSequenceTest, ABrokenFileFailsBeforeAnyPortOpens) {
     PgmBuilder pgm = TwoRegionImage();
     pgm.wrongChecksums[1] = 0;
     Run(pgm);
+    EXPECT_EQ(outcome, LOAD_FAILED_READ_FILE);
     EXPECT_EQ(report.status, "File format error!!");
     EXPECT_TRUE(device->Requests().empty());
     EXPECT_EQ(clock.Now(), vx9kr::Clock::Duration(0));
@@ -334,7 +342,8 @@ TEST_F(LoadSequenceTest, PortsThatCannotOpenFailTheRun) {
     service = std::make_unique<vx9kr::midi::SimulatorService>(clock, device);
     link = std::make_unique<CMainCpuLink>(*service, clock);
     image = TwoRegionImage().Build();
-    sequence.Run(folder.Write("main.pgm", image), -1, 0, *link, report);
+    EXPECT_EQ(sequence.Run(folder.Write("main.pgm", image), -1, 0, *link, report),
+              LOAD_FAILED_OPEN_DEVICE);
     EXPECT_EQ(report.texts, (std::vector<std::string>{"File reading....", "Device open....",
                                                       "Device open failed!!"}));
     EXPECT_EQ(report.range, 5);

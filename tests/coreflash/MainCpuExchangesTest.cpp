@@ -119,7 +119,7 @@ TEST_F(ExchangesTest, OperationFollowsItsProgressReportsToTheFinalReply) {
     device->Then({Reply(0x02, 0x21, Text("0001A000"))});
     device->Then({Reply(0x02, 0x21, Text("0002a000"))});
     device->Then({Reply(0x02, 0x41, {0x01})});
-    EXPECT_TRUE(protocol.RunOperation(CMainCpuProtocol::OP_COPY, 0, 0x40000, 0x1000));
+    EXPECT_TRUE(protocol.RunOperation(MAIN_CMD_COPY, 0, 0x40000, 0x1000));
     EXPECT_EQ(report.range, 0x40);
     EXPECT_EQ(report.positions, (std::vector<int>{0, 26, 0}));
     EXPECT_EQ(Commands(), (std::vector<std::string>{"0102", "0201", "057F", "057F"}));
@@ -129,12 +129,12 @@ TEST_F(ExchangesTest, OperationFollowsItsProgressReportsToTheFinalReply) {
 TEST_F(ExchangesTest, OperationFailsOnAWrongFinalOrAStrangeReply) {
     device->Then({Reply(0x01, 0x42, {0x01})});
     device->Then({Reply(0x04, 0x40, {0x00})});
-    EXPECT_FALSE(protocol.RunOperation(CMainCpuProtocol::OP_UNINSTALL, 0, 0x1000, 0x1000));
+    EXPECT_FALSE(protocol.RunOperation(MAIN_CMD_UNINSTALL, 0, 0x1000, 0x1000));
     device->Then({Reply(0x01, 0x42, {0x01})});
     device->Then({Reply(0x04, 0x11, {0x01})});
-    EXPECT_FALSE(protocol.RunOperation(CMainCpuProtocol::OP_INSTALL, 0, 0x1000, 0x1000));
+    EXPECT_FALSE(protocol.RunOperation(MAIN_CMD_INSTALL, 0, 0x1000, 0x1000));
     device->Then({Reply(0x01, 0x42, {0x00})});
-    EXPECT_FALSE(protocol.RunOperation(CMainCpuProtocol::OP_COPY, 0, 0x1000, 0x1000));
+    EXPECT_FALSE(protocol.RunOperation(MAIN_CMD_COPY, 0, 0x1000, 0x1000));
     EXPECT_EQ(Commands().back(), "0102");
 }
 

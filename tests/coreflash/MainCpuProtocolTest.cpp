@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "coreflash/engine/MainCpuProtocol.h"
+#include "platform/SysExPacking.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ Bytes LoadData(std::uint32_t address, const Bytes& raw) {
     Bytes arguments = Hex(static_cast<std::uint32_t>(raw.size()), 4);
     const Bytes where = Hex(address, 8);
     arguments.insert(arguments.end(), where.begin(), where.end());
-    Bytes packed(raw.size() + raw.size() / 7 + 1);
-    packed.resize(P::Pack7(raw.data(), raw.size(), packed.data()));
+    Bytes packed(vx9kr::PackedLength(raw.size()));
+    vx9kr::PackSevenBit(raw.data(), raw.size(), packed.data());
     arguments.insert(arguments.end(), packed.begin(), packed.end());
     return Request(0x03, 0x00, arguments, true);
 }
@@ -67,13 +68,6 @@ TEST(MainCpuProtocol, LoadDataIsPackedAndClosedByItsChecksum) {
     for (std::size_t i = 7; i + 1 < full.size(); ++i)
         sum += full[i];
     EXPECT_EQ(sum % 128, 0u);
-}
-
-TEST(MainCpuProtocol, SevenBytesWithTheirTopBitSetPackBehindOneByte) {
-    const Bytes raw(7, 0x80);
-    Bytes packed(8);
-    EXPECT_EQ(P::Pack7(raw.data(), raw.size(), packed.data()), 8u);
-    EXPECT_EQ(packed, (Bytes{0x7F, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 struct HexCase {

@@ -21,7 +21,7 @@ TEST_F(AdEraseTest, FollowsTheProgressUntil100) {
     device->ThenReply(LCD_CMD_ERASE_AD, {0x01});
     for (std::uint8_t percent : {0, 40, 99, 100})
         device->ThenReply(LCD_CMD_AD_ERASE_STATUS, {percent});
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_OK);
     EXPECT_EQ(report.statusTexts,
               (std::vector<std::string>{"AD Firmware found.", "AD erase start.",
                                         "AD Erase... (0% done.)", "AD Erase... (40% done.)",
@@ -41,7 +41,7 @@ TEST_F(AdEraseTest, FirstReplyOf100EndsAfterOnePoll) {
     device->ThenReply(LCD_CMD_FIND_AD, {0x01});
     device->ThenReply(LCD_CMD_ERASE_AD, {0x01});
     device->ThenReply(LCD_CMD_AD_ERASE_STATUS, {100});
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_OK);
     EXPECT_EQ(
         CommandsOf(device->Requests()),
         (std::vector<std::uint16_t>{LCD_CMD_FIND_AD, LCD_CMD_ERASE_AD, LCD_CMD_AD_ERASE_STATUS}));
@@ -50,7 +50,7 @@ TEST_F(AdEraseTest, FirstReplyOf100EndsAfterOnePoll) {
 
 TEST_F(AdEraseTest, NoAdFirmwareWarnsAndSendsNoErase) {
     device->ThenReply(LCD_CMD_FIND_AD, {0x00});
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_FAILED);
     EXPECT_EQ(CommandsOf(device->Requests()), std::vector<std::uint16_t>{LCD_CMD_FIND_AD});
     EXPECT_EQ(report.status, "AD Firmware not found.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
@@ -60,7 +60,7 @@ TEST_F(AdEraseTest, NoAdFirmwareWarnsAndSendsNoErase) {
 
 TEST_F(AdEraseTest, SilentDeviceWarnsToo) {
     device->ThenSilence();
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_FAILED);
     EXPECT_EQ(report.status, "MIDI error 10.");
     EXPECT_EQ(report.warnings, std::vector<std::string>{kNotFound});
     EXPECT_EQ(report.finished, 1);
@@ -69,7 +69,7 @@ TEST_F(AdEraseTest, SilentDeviceWarnsToo) {
 TEST_F(AdEraseTest, RefusedEraseFailsWithoutABox) {
     device->ThenReply(LCD_CMD_FIND_AD, {0x01});
     device->ThenReply(LCD_CMD_ERASE_AD, {0x00});
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_FAILED);
     EXPECT_EQ(report.status, "AD eraae error.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
     EXPECT_TRUE(report.warnings.empty());
@@ -81,7 +81,7 @@ TEST_F(AdEraseTest, LostPollKeepsTheMidiErrorInTheStatusLine) {
     device->ThenReply(LCD_CMD_ERASE_AD, {0x01});
     device->ThenReply(LCD_CMD_AD_ERASE_STATUS, {50});
     device->ThenSilence();
-    updater.RunAdErase();
+    EXPECT_EQ(updater.RunAdErase(), LCD_RESULT_FAILED);
     EXPECT_EQ(report.status, "MIDI error 10.");
     EXPECT_EQ(report.progress, 50);
     EXPECT_TRUE(report.warnings.empty());

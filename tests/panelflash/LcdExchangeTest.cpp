@@ -9,34 +9,6 @@ namespace {
 
 using ExchangeTest = LcdEngineTest<ScriptedLcdDevice>;
 
-struct PackCase {
-    Bytes raw;
-    Bytes packed;
-};
-
-TEST(PackSevenBit, PacksGroupsOfSevenBehindTheirTopBits) {
-    const std::vector<PackCase> cases{
-        {{0x80}, {0x40, 0x00}},
-        {{0x01, 0xFF, 0x7F}, {0x20, 0x01, 0x7F, 0x7F}},
-        {{0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86},
-         {0x7F, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}},
-        {{0xFF, 0, 0, 0, 0, 0, 0x80, 0x80}, {0x41, 0x7F, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00}},
-        {{}, {}},
-    };
-    for (const PackCase& c : cases) {
-        Bytes out(c.raw.size() + c.raw.size() / 7 + 1, 0xEE);
-        const std::size_t n = CLcdUpdater::PackSevenBit(c.raw.data(), c.raw.size(), out.data());
-        out.resize(n);
-        EXPECT_EQ(out, c.packed);
-    }
-}
-
-TEST(PackSevenBit, FullBlockPacksInto4000Bytes) {
-    Bytes raw(3500, 0xA5);
-    Bytes out(4000);
-    EXPECT_EQ(CLcdUpdater::PackSevenBit(raw.data(), raw.size(), out.data()), 4000u);
-}
-
 TEST_F(ExchangeTest, RequestsTravelByteForByte) {
     ExchangeBare(LCD_CMD_STATUS);
     const std::string name = "qrx41m.bin";

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "harness/TempFolder.h"
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
@@ -73,17 +73,19 @@ class RunOnSimulator : public testing::Test {
         const std::string port = SimulatorService::kPortName;
         if (!BeginLcdRun(*link, report, port, port))
             return -1;
-        updater->RunUpdate(folderText);
-        EndLcdRun(*link, report, *report.finished, folderText);
-        return *report.finished;
+        const int result = updater->RunUpdate(folderText);
+        EXPECT_EQ(report.finished, result);
+        EndLcdRun(*link, report, result, folderText);
+        return result;
     }
     int EraseAd() {
         const std::string port = SimulatorService::kPortName;
         if (!BeginLcdRun(*link, report, port, port))
             return -1;
-        updater->RunAdErase();
-        EndLcdRun(*link, report, *report.finished, folderText);
-        return *report.finished;
+        const int result = updater->RunAdErase();
+        EXPECT_EQ(report.finished, result);
+        EndLcdRun(*link, report, result, folderText);
+        return result;
     }
 
     vx9kr::VirtualClock clock;

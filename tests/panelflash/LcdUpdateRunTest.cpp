@@ -36,7 +36,8 @@ class UpdateRunTest : public LcdEngineTest<ScriptedLcdDevice> {
     }
     void Run() {
         folderText = folder.Text();
-        updater.RunUpdate(folderText);
+        // The body's result is the last word it posts.
+        EXPECT_EQ(updater.RunUpdate(folderText), report.finished);
     }
     std::vector<std::uint16_t> Commands() const {
         std::vector<std::uint16_t> commands;

@@ -140,16 +140,16 @@ class PanelflashUseTest : public PanelflashFixture {
 
     void openedClipShowsItsFirstFrame() {
         Open();
-        m_dialog->OpenAnimation(CLIP_COPYING);
+        m_dialog->OpenAnimation(LCD_CLIP_COPYING);
         const QImage shown = Control<QLabel>(IDC_ANIMATION)->pixmap().toImage();
         QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 PaintClipFrame(CLIP_COPYING, 0));
+                 PaintClipPicture(LCD_CLIP_COPYING, 0));
         m_dialog->ShowAnimationFrame(9);
         QCOMPARE(Control<QLabel>(IDC_ANIMATION)
                      ->pixmap()
                      .toImage()
                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 PaintClipFrame(CLIP_COPYING, 9));
+                 PaintClipPicture(LCD_CLIP_COPYING, 9));
         m_dialog->CloseAnimation();
         QVERIFY(Control<QLabel>(IDC_ANIMATION)->pixmap().isNull());
     }

@@ -41,25 +41,51 @@ Bytes Raw(std::size_t length, std::uint32_t seed) {
     return raw;
 }
 
-TEST(SysExPacking, TopBitsGoFirstWithTheGroupsFirstByteInBitSix) {
-    const Bytes raw{0x80, 0x01, 0xFF};
-    Bytes packed(vx9kr::PackedLength(raw.size()));
-    ASSERT_EQ(vx9kr::PackSevenBit(raw.data(), raw.size(), packed.data()), 4u);
-    EXPECT_EQ(packed, (Bytes{0x50, 0x00, 0x01, 0x7F}));
-    EXPECT_EQ(vx9kr::SevenBitChecksum(packed.data(), packed.size()), 0x30);
+struct PackCase {
+    Bytes raw;
+    Bytes packed;
+};
+
+// The examples both processors' protocols give: top bits go first, the group's first byte's in
+// bit 6, and a short group leaves the low bits 0.
+TEST(SysExPacking, PacksTheProtocolsExamples) {
+    const PackCase cases[] = {
+        {{}, {}},
+        {{0x80}, {0x40, 0x00}},
+        {{0x01, 0xFF, 0x7F}, {0x20, 0x01, 0x7F, 0x7F}},
+        {{0x80, 0x01, 0xFF}, {0x50, 0x00, 0x01, 0x7F}},
+        {Bytes(7, 0x80), {0x7F, 0, 0, 0, 0, 0, 0, 0}},
+        {{0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86},
+         {0x7F, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06}},
+        {{0xFF, 0, 0, 0, 0, 0, 0x80, 0x80}, {0x41, 0x7F, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00}},
+    };
+    for (const PackCase& c : cases) {
+        Bytes packed(vx9kr::PackedLength(c.raw.size()));
+        packed.resize(vx9kr::PackSevenBit(c.raw.data(), c.raw.size(), packed.data()));
+        EXPECT_EQ(packed, c.packed);
+    }
 }
 
-// Whole groups, a group cut short, and the blocks both processors take; the sum over every
-// length around the eight bytes it adds at once, with all top bits set.
+struct LengthCase {
+    std::size_t raw;
+    std::size_t packed;
+};
+
+// Whole groups, a group cut short, and the blocks both processors take (a Main CPU Load Data of
+// 2048 bytes, an LCD download block of 3500); the sum over every length around the eight bytes it
+// adds at once, with all top bits set.
 TEST(SysExPacking, EveryLengthPacksAndSumsAsByteByByte) {
-    for (std::size_t length : {0u, 1u, 6u, 7u, 8u, 13u, 14u, 15u, 2048u, 3500u, 4099u}) {
-        const Bytes raw = Raw(length, static_cast<std::uint32_t>(length));
-        Bytes packed(vx9kr::PackedLength(length) + 1, 0xEE);
-        EXPECT_EQ(vx9kr::PackSevenBit(raw.data(), length, packed.data()),
-                  vx9kr::PackedLength(length));
-        EXPECT_EQ(packed.back(), 0xEE) << "written past the packed length " << length;
+    const LengthCase cases[] = {{0, 0},       {1, 2},       {6, 7},      {7, 8},
+                                {8, 10},      {13, 15},     {14, 16},    {15, 18},
+                                {2048, 2341}, {3500, 4000}, {4099, 4685}};
+    for (const LengthCase& c : cases) {
+        const Bytes raw = Raw(c.raw, static_cast<std::uint32_t>(c.raw));
+        EXPECT_EQ(vx9kr::PackedLength(c.raw), c.packed);
+        Bytes packed(c.packed + 1, 0xEE);
+        EXPECT_EQ(vx9kr::PackSevenBit(raw.data(), c.raw, packed.data()), c.packed);
+        EXPECT_EQ(packed.back(), 0xEE) << "written past the packed length " << c.raw;
         packed.pop_back();
-        EXPECT_EQ(packed, PackedOneByOne(raw)) << length;
+        EXPECT_EQ(packed, PackedOneByOne(raw)) << c.raw;
     }
     for (std::size_t length = 0; length < 40; ++length) {
         const Bytes full(length, 0xFF);

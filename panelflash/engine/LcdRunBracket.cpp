@@ -1,4 +1,4 @@
-#include "panelflash/engine/LcdRunFrame.h"
+#include "panelflash/engine/LcdRunBracket.h"
 
 bool BeginLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const std::string& strOut,
                  const std::string& strIn) {

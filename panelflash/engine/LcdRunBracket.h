@@ -5,8 +5,8 @@
 #include "panelflash/engine/LcdMidiLink.h"
 #include "panelflash/engine/LcdRunReport.h"
 
-// The start and the end that every LCD run shares, whatever front end runs it: the report cleared,
-// the ports opened and described; then the ports closed and the outcome shown.
+// The bracket around every LCD run, whatever front end runs it: before it the report cleared,
+// the ports opened and described; after it the ports closed and the outcome shown.
 
 // Returns false, with "MIDI port open error." shown, when the ports could not be opened; the run
 // must then not start.

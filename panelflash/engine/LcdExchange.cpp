@@ -133,6 +133,7 @@ CLcdUpdater::Judgement CLcdUpdater::Classify(std::uint16_t wReplyCode, const std
             return bRefused ? Judgement{LCD_RESULT_FAILED, "AD Firmware not found."}
                             : Judgement{LCD_RESULT_OK, "AD Firmware found."};
         case LCD_CMD_ERASE_AD | LCD_REPLY_BIT:
+            // "eraae" as the loader has always said it: operators and their notes know the line.
             return bRefused ? Judgement{LCD_RESULT_FAILED, "AD eraae error."}
                             : Judgement{LCD_RESULT_OK, "AD erase start."};
         case LCD_CMD_SET_FILE_NAME | LCD_REPLY_BIT:

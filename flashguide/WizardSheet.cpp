@@ -68,7 +68,7 @@ CWizardSheet::CWizardSheet(const std::string& commandTail, const std::string& pr
     layout->addWidget(Rule(this));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(11, 11, 11, 11);
-    // The frame is as large as the largest page, so it never changes size from step to step.
+    // The window is as large as the largest page, so it never changes size from step to step.
     body->addWidget(m_pages);
     layout->addLayout(body, 1);
     layout->addWidget(Rule(this));

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-// Buttons of the wizard frame, by control id.
+// Buttons of the wizard, by control id.
 enum : int {
     ID_WIZBACK = 12323,
     ID_WIZNEXT = 12324,
@@ -27,7 +27,7 @@ enum : int {
     PSWIZB_DISABLEDFINISH = 8,  // Skip shown, disabled
 };
 
-// The guide's window: a wizard frame with a header (the step's title and subtitle and the model
+// The guide's window: a wizard with a header (the step's title and subtitle and the model
 // badge), the six step pages, and Back, Next, Skip and Cancel. It keeps no settings of its own.
 class CWizardSheet final : public QDialog {
     Q_OBJECT

@@ -131,23 +131,23 @@ void PaintPhoneJack(QPainter& p, const QPointF& c, const QString& name) {
 }
 
 void PaintLedGroup(QPainter& p) {
-    // A frame with its caption set into the top line, as a group is marked on the panel.
+    // An outline with its caption set into the top line, as a group is marked on the panel.
     const QString caption = QStringLiteral("IN/OUT");
     const QRectF captionBox(kLedBox.left() + 8.0, kLedBox.top() - 7.5, 52.0, 15.0);
     p.setPen(QPen(kInkLight, 1.0));
     p.setBrush(Qt::NoBrush);
-    QPainterPath frame;
-    frame.moveTo(captionBox.left() - 2.0, kLedBox.top());
-    frame.lineTo(kLedBox.left() + 4.0, kLedBox.top());
-    frame.quadTo(kLedBox.topLeft(), QPointF(kLedBox.left(), kLedBox.top() + 4.0));
-    frame.lineTo(kLedBox.left(), kLedBox.bottom() - 4.0);
-    frame.quadTo(kLedBox.bottomLeft(), QPointF(kLedBox.left() + 4.0, kLedBox.bottom()));
-    frame.lineTo(kLedBox.right() - 4.0, kLedBox.bottom());
-    frame.quadTo(kLedBox.bottomRight(), QPointF(kLedBox.right(), kLedBox.bottom() - 4.0));
-    frame.lineTo(kLedBox.right(), kLedBox.top() + 4.0);
-    frame.quadTo(kLedBox.topRight(), QPointF(kLedBox.right() - 4.0, kLedBox.top()));
-    frame.lineTo(captionBox.right() + 2.0, kLedBox.top());
-    p.drawPath(frame);
+    QPainterPath outline;
+    outline.moveTo(captionBox.left() - 2.0, kLedBox.top());
+    outline.lineTo(kLedBox.left() + 4.0, kLedBox.top());
+    outline.quadTo(kLedBox.topLeft(), QPointF(kLedBox.left(), kLedBox.top() + 4.0));
+    outline.lineTo(kLedBox.left(), kLedBox.bottom() - 4.0);
+    outline.quadTo(kLedBox.bottomLeft(), QPointF(kLedBox.left() + 4.0, kLedBox.bottom()));
+    outline.lineTo(kLedBox.right() - 4.0, kLedBox.bottom());
+    outline.quadTo(kLedBox.bottomRight(), QPointF(kLedBox.right(), kLedBox.bottom() - 4.0));
+    outline.lineTo(kLedBox.right(), kLedBox.top() + 4.0);
+    outline.quadTo(kLedBox.topRight(), QPointF(kLedBox.right() - 4.0, kLedBox.top()));
+    outline.lineTo(captionBox.right() + 2.0, kLedBox.top());
+    p.drawPath(outline);
     PaintLabel(p, captionBox, caption);
 
     static const char* const kNames[] = {"IN [TX]", "IN [RX]", "OUT [TX]", "OUT [RX]"};

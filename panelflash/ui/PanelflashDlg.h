@@ -93,8 +93,8 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     void LoadSettings();
     void SaveSettings();
     void ReadIniFile();
-    // Frame nFrame of the open clip in the animation control; an unknown frame changes nothing.
-    void ShowClipFrame(int nFrame);
+    // Picture nPicture of the open clip in the animation control; an unknown one changes nothing.
+    void ShowClipPicture(int nPicture);
     // Runs `effect` on the window's own thread and returns when it is done.
     void OnWindowThread(const std::function<void()>& effect);
 

@@ -103,23 +103,23 @@ void CPanelflashDlg::StepProgress() {
     });
 }
 
-void CPanelflashDlg::ShowClipFrame(int nFrame) {
-    const QImage frame = PaintClipPicture(m_nClip, nFrame);
-    if (!frame.isNull())
-        m_animation->setPixmap(QPixmap::fromImage(frame));
+void CPanelflashDlg::ShowClipPicture(int nPicture) {
+    const QImage picture = PaintClipPicture(m_nClip, nPicture);
+    if (!picture.isNull())
+        m_animation->setPixmap(QPixmap::fromImage(picture));
 }
 
 void CPanelflashDlg::OpenAnimation(int nClipId) {
     OnWindowThread([&] {
-        // An opened clip shows its first frame until the run asks for another.
+        // An opened clip shows its first picture until the run asks for another.
         m_nClip = nClipId;
         m_animation->clear();
-        ShowClipFrame(0);
+        ShowClipPicture(0);
     });
 }
 
 void CPanelflashDlg::ShowAnimationFrame(int nFrame) {
-    OnWindowThread([&] { ShowClipFrame(nFrame); });
+    OnWindowThread([&] { ShowClipPicture(nFrame); });
 }
 
 void CPanelflashDlg::CloseAnimation() {

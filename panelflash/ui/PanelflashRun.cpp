@@ -1,4 +1,4 @@
-// The frame of every run: the operator's confirmation, the ports opened here, one worker thread
+// What brackets every run: the operator's confirmation, the ports opened here, one worker thread
 // for the device dialogue, and the end, where the ports are closed and the worker joined while
 // the window goes on serving its events.
 

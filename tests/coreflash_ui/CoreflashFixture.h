@@ -5,55 +5,36 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
-#include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
-#include "platform/qt/DialogTemplate.h"
-#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
-#include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"
-#include "tests/support/RawSettings.h"
+#include "tests/support/LoaderDialogFixture.h"
 
 // A Coreflash dialog on the simulated Main CPU boot loader, in virtual time, with a settings store
 // and a work folder of its own for each test; the boxes it opens are answered from the test.
-class CoreflashFixture : public QObject {
-    Q_OBJECT
-
+class CoreflashFixture : public LoaderDialogFixture {
   protected:
+    CoreflashFixture() : LoaderDialogFixture("CoreflashTest") {}
+
     static constexpr const char* kComplete = "Complete! Please, restart.";
 
-    QTemporaryDir m_config;
-    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
-    QTemporaryDir m_work;
-    int m_nextApp = 0;
-    std::string m_app;
-    std::unique_ptr<vx9kr::SettingsStore> m_settings;
-    vx9kr::VirtualClock m_clock;
     std::shared_ptr<vx9kr::sim::MainCpuModel> m_device;
-    std::unique_ptr<vx9kr::midi::MidiService> m_service;
     std::unique_ptr<CCoreflashDlg> m_dialog;
-    BoxAnswerer m_boxes;
 
-    // A fresh store of our own for each test; values put into it before the dialog opens.
-    void NewStore(const std::map<std::string, QVariant>& values = {}) {
-        m_app = "CoreflashTest" + std::to_string(m_nextApp++);
-        vx9kr::test::RawSettings(m_app).Reset(values);
-        m_settings = std::make_unique<vx9kr::SettingsStore>(m_app);
-    }
-    QVariant Stored(const char* key) {
-        m_settings->Sync();
-        return vx9kr::test::RawSettings(m_app).Value(key);
-    }
+    QWidget* Dialog() override { return m_dialog.get(); }
+    // The load runs on the window's own thread: it has ended when the call that started it returns.
+    bool Running() override { return false; }
+    void CloseDialog() override { m_dialog.reset(); }
+    void SimulateDevice() override { Simulated(); }
+
     void Simulated(vx9kr::sim::MainCpuBehaviour behaviour = {}) {
         m_dialog.reset();
         m_device = std::make_shared<vx9kr::sim::MainCpuModel>(std::move(behaviour));
@@ -68,10 +49,6 @@ class CoreflashFixture : public QObject {
         return static_cast<vx9kr::test::ListedPortsService&>(*m_service);
     }
     void Open() { m_dialog = std::make_unique<CCoreflashDlg>(*m_service, m_clock, *m_settings); }
-    template <typename T>
-    T* Control(int id) {
-        return vx9kr::ControlAs<T>(*m_dialog, id);
-    }
     QString Status() { return Control<QLabel>(IDC_STATUS)->text(); }
     QString WriteImage(const QString& name, const PgmBuilder& pgm) {
         return WriteBytes(name, pgm.Build());
@@ -104,23 +81,5 @@ class CoreflashFixture : public QObject {
             }
         }
         return true;
-    }
-
-  private slots:
-    void initTestCase() {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_settingsRoot.emplace(m_config.path());
-    }
-
-    void init() {
-        NewStore();
-        Simulated();
-    }
-
-    void cleanup() {
-        QCOMPARE(m_boxes.Pending(), 0);
-        m_dialog.reset();
-        m_service.reset();
     }
 };

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <atomic>
@@ -15,14 +14,10 @@
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
-#include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
-#include "platform/qt/DialogTemplate.h"
-#include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/lcd/LcdCpuModel.h"
-#include "tests/support/DialogDriver.h"
 #include "tests/support/ListedPortsService.h"
-#include "tests/support/RawSettings.h"
+#include "tests/support/LoaderDialogFixture.h"
 
 using vx9kr::ControlAs;
 using vx9kr::midi::MidiService;
@@ -47,29 +42,18 @@ inline Bytes Firmware(std::size_t size, std::uint8_t seed) {
 
 // A Panelflash dialog on the simulated LCD CPU, in virtual time, with a settings store and a work
 // folder of its own for each test; the boxes it opens are answered from the test.
-class PanelflashFixture : public QObject {
-    Q_OBJECT
-
+class PanelflashFixture : public LoaderDialogFixture {
   protected:
-    QTemporaryDir m_config;
-    std::optional<vx9kr::ScratchSettingsRoot> m_settingsRoot;
-    QTemporaryDir m_work;
-    int m_nextApp = 0;
-    std::string m_app;
-    std::unique_ptr<vx9kr::SettingsStore> m_settings;
-    vx9kr::VirtualClock m_clock;
-    std::shared_ptr<vx9kr::sim::LcdCpuModel> m_device;
-    std::unique_ptr<MidiService> m_service;
-    std::unique_ptr<CPanelflashDlg> m_dialog;
-    BoxAnswerer m_boxes;
+    PanelflashFixture() : LoaderDialogFixture("PanelflashTest") {}
 
-    // A fresh store of our own for each test; values put into it before the dialog opens.
-    void NewStore(const std::map<std::string, QVariant>& values = {}) {
-        m_app = "PanelflashTest" + std::to_string(m_nextApp++);
-        vx9kr::test::RawSettings(m_app).Reset(values);
-        m_settings = std::make_unique<vx9kr::SettingsStore>(m_app);
-    }
-    QVariant Stored(const char* key) { return vx9kr::test::RawSettings(m_app).Value(key); }
+    std::shared_ptr<vx9kr::sim::LcdCpuModel> m_device;
+    std::unique_ptr<CPanelflashDlg> m_dialog;
+
+    QWidget* Dialog() override { return m_dialog.get(); }
+    bool Running() override { return m_dialog && m_dialog->IsRunning(); }
+    void CloseDialog() override { m_dialog.reset(); }
+    void SimulateDevice() override { Simulated(); }
+
     void Simulated(vx9kr::sim::LcdCpuBehaviour behaviour = {}) {
         m_device = std::make_shared<vx9kr::sim::LcdCpuModel>(std::move(behaviour));
         m_service = std::make_unique<SimulatorService>(m_clock, m_device,
@@ -88,10 +72,6 @@ class PanelflashFixture : public QObject {
         m_dialog.reset();
         m_settings->Sync();
     }
-    template <typename T>
-    T* Control(int id) {
-        return ControlAs<T>(*m_dialog, id);
-    }
     QString LogText() { return Control<QPlainTextEdit>(IDC_LOG)->toPlainText(); }
     QString WriteUpdateFolder(const QString& name) {
         QDir(m_work.path()).mkpath(name);
@@ -109,24 +89,5 @@ class PanelflashFixture : public QObject {
     void SelectPorts() {
         Control<QComboBox>(IDC_IN_PORT)->setCurrentIndex(0);
         Control<QComboBox>(IDC_OUT_PORT)->setCurrentIndex(0);
-    }
-
-  private slots:
-    void initTestCase() {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_settingsRoot.emplace(m_config.path());
-    }
-
-    void init() {
-        NewStore();
-        Simulated();
-    }
-
-    void cleanup() {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog || !m_dialog->IsRunning(), 20000);
-        QCOMPARE(m_boxes.Pending(), 0);
-        m_dialog.reset();
-        m_service.reset();
     }
 };

@@ -13,7 +13,7 @@ const std::string kImagePattern = "Data\\Main\\*.pgm";
 
 }  // namespace
 
-CStep02Page::CStep02Page(CWizardSheet& sheet) : CBasePage(sheet, 139, 2) {
+CStep02Page::CStep02Page(CWizardSheet& sheet) : CBasePage(sheet, IDD_STEP02, 2) {
     m_bLaunchLoader = true;
 }
 
@@ -25,7 +25,7 @@ int CStep02Page::OnWizardNext() {
     return CBasePage::OnWizardNext();
 }
 
-CStep05Page::CStep05Page(CWizardSheet& sheet) : CBasePage(sheet, 142, 5) {
+CStep05Page::CStep05Page(CWizardSheet& sheet) : CBasePage(sheet, IDD_STEP05, 5) {
     m_bLaunchLoader = true;
 }
 

@@ -1,6 +1,7 @@
 #include "flashguide/StepTemplates.h"
 
 #include <map>
+#include <string>
 
 using Kind = vx9kr::ControlTemplate::Kind;
 
@@ -12,47 +13,61 @@ vx9kr::ControlTemplate Line(int x, int y, int width, const char* text) {
     return {0, Kind::Label, text, x, y, width, 8};
 }
 
-vx9kr::ControlTemplate Framed(const char* picture, int x, int y, int width, int height) {
-    return {0, Kind::FramedPicture, picture, x, y, width, height};
+// A template names its picture by the picture's resource number, written out as its text.
+const char* NumberText(int picture) {
+    static const std::map<int, std::string> texts = [] {
+        std::map<int, std::string> all;
+        for (const int id : {IDB_STEP1_PANEL, IDB_STEP2_PANELFLASH, IDB_STEP4_PANEL, IDB_STEP4_REAR,
+                             IDB_STEP5_COREFLASH, IDB_STEP7_PANEL, IDB_STEP8_PANEL,
+                             IDI_LED_UPDATING, IDI_LED_STARTING})
+            all.emplace(id, std::to_string(id));
+        return all;
+    }();
+    return texts.at(picture).c_str();
 }
 
-vx9kr::ControlTemplate Plain(const char* picture, int x, int y, int width, int height) {
-    return {0, Kind::Picture, picture, x, y, width, height};
+// A picture in a sunken box.
+vx9kr::ControlTemplate Boxed(int picture, int x, int y, int width, int height) {
+    return {0, Kind::FramedPicture, NumberText(picture), x, y, width, height};
+}
+
+vx9kr::ControlTemplate Plain(int picture, int x, int y, int width, int height) {
+    return {0, Kind::Picture, NumberText(picture), x, y, width, height};
 }
 
 const std::map<int, vx9kr::DialogTemplate>& Templates() {
     static const std::map<int, vx9kr::DialogTemplate> templates{
-        {138,
+        {IDD_STEP01,
          {"Flashguide",
           327,
           265,
           {
-              Framed("130", 0, 45, 215, 220),
+              Boxed(IDB_STEP1_PANEL, 0, 45, 215, 220),
               Line(5, 2, 322, "Turn on the power by pressing the POWER switch (A)."),
               Line(5, 12, 322,
                    "Wait for about 30 seconds until the IN/OUT [TX]/[RX] LEDs (B) light in "
                    "succession from the left, "),
               Line(5, 22, 322, "then go into their normal lit state."),
           }}},
-        {139,
+        {IDD_STEP02,
          {"Flashguide",
           276,
           153,
           {
-              Framed("131", 0, 45, 215, 109),
+              Boxed(IDB_STEP2_PANELFLASH, 0, 45, 215, 109),
               Line(5, 2, 263, "The next step will update the LCD CPU."),
               Line(5, 12, 263, "Click the [Next] button to launch the update application."),
               Line(5, 22, 263,
                    "Click the [Skip] button to skip the update and proceed to the Main CPU "
                    "update."),
           }}},
-        {141,
+        {IDD_STEP04,
          {"Flashguide",
           405,
           265,
           {
-              Framed("132", 0, 45, 215, 220),
-              Framed("133", 190, 45, 215, 220),
+              Boxed(IDB_STEP4_PANEL, 0, 45, 215, 220),
+              Boxed(IDB_STEP4_REAR, 190, 45, 215, 220),
               Line(5, 2, 395,
                    "Turn off the power by pressing the POWER switch (A), then turn on the power "
                    "again while holding down "),
@@ -61,22 +76,22 @@ const std::map<int, vx9kr::DialogTemplate>& Templates() {
                    "Keep holding down the Mode switch until all the IN/OUT [TX]/[RX] LEDs (C) "
                    "light."),
           }}},
-        {142,
+        {IDD_STEP05,
          {"Flashguide",
           215,
           184,
           {
               Line(5, 2, 200, "The next step will update the Main CPU."),
-              Framed("134", 0, 45, 215, 139),
+              Boxed(IDB_STEP5_COREFLASH, 0, 45, 215, 139),
               Line(5, 12, 200, "Click the [Next] button to launch the update application."),
               Line(5, 22, 200, "Click the [Skip] button to skip the update."),
           }}},
-        {144,
+        {IDD_STEP07,
          {"Flashguide",
           422,
           264,
           {
-              Plain("135", 0, 45, 213, 218),
+              Plain(IDB_STEP7_PANEL, 0, 45, 213, 218),
               Line(5, 2, 215, "Turn the power off and on by pressing the POWER switch (A) twice."),
               Line(5, 12, 215, "Check the lit state of the four IN/OUT [TX]/[RX] LEDs (B)"),
               Line(5, 22, 215, "20 seconds later after turning on."),
@@ -88,21 +103,21 @@ const std::map<int, vx9kr::DialogTemplate>& Templates() {
               Line(230, 55, 190, "The IN [TX] LED lights and the other three LEDs flash."),
               Line(231, 65, 190, "Wait five minutes until the four LEDs light, then restart"),
               Line(231, 75, 190, "the VX9KR again."),
-              Plain("150", 231, 85, 20, 20),
+              Plain(IDI_LED_UPDATING, 231, 85, 20, 20),
               Line(220, 135, 190, "[2] Starting the VX9KR in normal mode"),
               Line(231, 145, 190, "The four LEDs light in succession from the left once,"),
               Line(231, 155, 190, "some of the LEDs flash for 10 seconds, "),
               Line(231, 165, 88, "then go dark (normal state). "),
               Line(231, 175, 138, "LED flashing might be skipped in some cases."),
               Line(231, 185, 82, "Proceed to the next step."),
-              Plain("151", 231, 195, 20, 20),
+              Plain(IDI_LED_STARTING, 231, 195, 20, 20),
           }}},
-        {145,
+        {IDD_STEP08,
          {"Flashguide",
           233,
           263,
           {
-              Plain("137", 0, 45, 213, 218),
+              Plain(IDB_STEP8_PANEL, 0, 45, 213, 218),
               Line(5, 2, 228, "Turn off the power by pressing the POWER switch (A)."),
               Line(5, 12, 228, "Initialize the internal memory when restarting."),
               Line(5, 22, 228, "For detailed instructions, refer to the VX9KR Upgrade Guide."),

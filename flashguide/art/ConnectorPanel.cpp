@@ -25,7 +25,7 @@ constexpr double kDinRadius = 19.0;
 const QRectF kInlet(30.0, 168.0, 44.0, 36.0);
 const QPointF kFootSwitch(137.0, 188.0);
 
-// The LED group: a framed box with its caption, four LEDs in a column with their names.
+// The LED group: an outlined box with its caption, four LEDs in a column with their names.
 const QRectF kLedBox(187.5, 72.5, 89.0, 112.0);
 constexpr double kLedRadius = 5.5;
 constexpr double kLedTop = 104.0;

@@ -13,6 +13,7 @@
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
+#include "flashguide/GuideIds.h"
 #include "panelflash/ui/PanelflashDlg.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
@@ -95,13 +96,14 @@ int main(int argc, char** argv) {
                 return std::make_unique<CPanelflashDlg>(lcd, clock, panelflashSettings,
                                                         PanelflashStart{"", "Panelflash"});
             },
-            kPanelflashPicture, output.filePath("131.png")) &&
+            kPanelflashPicture,
+            output.filePath(QStringLiteral("%1.png").arg(IDB_STEP2_PANELFLASH))) &&
         SavePicture(
             [&] {
                 auto coreflash = std::make_unique<CCoreflashDlg>(main, clock, coreflashSettings);
                 vx9kr::ControlAs<QLineEdit>(*coreflash, IDC_FILE)->setText(image);
                 return coreflash;
             },
-            kCoreflashPicture, output.filePath("134.png"));
+            kCoreflashPicture, output.filePath(QStringLiteral("%1.png").arg(IDB_STEP5_COREFLASH)));
     return made ? 0 : 1;
 }

@@ -197,7 +197,7 @@ class WizardSheetTest : public FlashguideFixture {
 
     void picturesShowAtTheirOwnSize_data() {
         QTest::addColumn<int>("index");
-        QTest::addColumn<QSize>("size");  // the picture itself, without a frame
+        QTest::addColumn<QSize>("size");  // the picture itself, without its box
         QTest::newRow("Step 1 panel") << 0 << QSize(320, 300);
         QTest::newRow("Step 2 Panelflash") << 1 << QSize(320, 148);
         QTest::newRow("Step 5 Coreflash") << 3 << QSize(320, 189);
@@ -218,7 +218,7 @@ class WizardSheetTest : public FlashguideFixture {
         QVERIFY(!(*picture)->accessibleName().isEmpty());
     }
 
-    void theFrameHoldsTheLargestPageOnEveryPage() {
+    void thePageAreaHoldsTheLargestPageOnEveryPage() {
         Open();
         const auto* pages = m_sheet->findChild<QStackedWidget*>();
         QSize largest;

@@ -1,6 +1,8 @@
 #include "flashguide/BasePage.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <map>
 
 #include "flashguide/GuidePictures.h"
 #include "flashguide/LoaderProcess.h"
@@ -11,7 +13,25 @@ CBasePage::CBasePage(CWizardSheet& sheet, int nTemplate, int nStep)
     : m_sheet(sheet),
       m_strHeaderTitle(QString::fromUtf8(LoadGuideString(IDS_STEP_TITLE_FIRST + nStep - 1))),
       m_strHeaderSubTitle(QString::fromUtf8(LoadGuideString(IDS_STEP_SUBTITLE_FIRST + nStep - 1))) {
-    vx9kr::BuildFromTemplate(*this, StepTemplate(nTemplate), GuidePicture);
+    // Each stand-in is a pixmap of its own, which finds the label that shows it.
+    std::map<qint64, int> standIns;
+    vx9kr::BuildFromTemplate(*this, StepTemplate(nTemplate), [&standIns](int nResource) {
+        vx9kr::TemplatePicture standIn = GuidePictureStandIn(nResource);
+        standIns.emplace(standIn.pixmap.cacheKey(), nResource);
+        return standIn;
+    });
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const auto standIn = standIns.find(label->pixmap().cacheKey());
+        if (!label->pixmap().isNull() && standIn != standIns.end())
+            m_unpaintedPictures.emplace_back(label, standIn->second);
+    }
+}
+
+void CBasePage::showEvent(QShowEvent* event) {
+    for (const auto& [label, nResource] : m_unpaintedPictures)
+        label->setPixmap(GuidePicture(nResource).pixmap);
+    m_unpaintedPictures.clear();
+    QWidget::showEvent(event);
 }
 
 bool CBasePage::OnSetActive() {

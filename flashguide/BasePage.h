@@ -3,8 +3,11 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CWizardSheet;
+class QLabel;
 
 // What every page of the guide does: its header, its buttons on entering, the abort question,
 // Skip, and on the pages that start a loader, the start and the wait for its end.
@@ -38,9 +41,13 @@ class CBasePage : public QWidget {
 
   protected:
     CWizardSheet& Sheet() { return m_sheet; }
+    // The page's pictures are painted when it is first shown.
+    void showEvent(QShowEvent* event) override;
 
   private:
     CWizardSheet& m_sheet;
     QString m_strHeaderTitle;
     QString m_strHeaderSubTitle;
+    // The pictures still showing their stand-ins, with their resource numbers.
+    std::vector<std::pair<QLabel*, int>> m_unpaintedPictures;
 };

@@ -1,10 +1,14 @@
 #include "flashguide/GuidePictures.h"
 
+#include <QBitmap>
 #include <map>
 
 #include "flashguide/art/StepPictures.h"
+#include "flashguide/loaderpictures/LoaderPictureSizes.h"
 
-vx9kr::TemplatePicture GuidePicture(int nResource) {
+namespace {
+
+QString Description(int nResource) {
     static const std::map<int, const char*> descriptions{
         {IDB_STEP1_PANEL,
          "Connector panel: the POWER switch (A) and the IN/OUT [TX]/[RX] LEDs (B)"},
@@ -23,10 +27,29 @@ vx9kr::TemplatePicture GuidePicture(int nResource) {
          "all go dark"},
     };
     const auto description = descriptions.find(nResource);
-    const QString text =
-        description == descriptions.end() ? QString() : QString::fromUtf8(description->second);
+    return description == descriptions.end() ? QString() : QString::fromUtf8(description->second);
+}
+
+}  // namespace
+
+vx9kr::TemplatePicture GuidePicture(int nResource) {
     // The loaders' windows are pictures of the build's own; the rest is painted here.
     if (nResource == IDB_STEP2_PANELFLASH || nResource == IDB_STEP5_COREFLASH)
-        return {QPixmap(QStringLiteral(":/flashguide/%1.png").arg(nResource)), text};
-    return {QPixmap::fromImage(PaintStepPicture(nResource)), text};
+        return {QPixmap(QStringLiteral(":/flashguide/%1.png").arg(nResource)),
+                Description(nResource)};
+    return {QPixmap::fromImage(PaintStepPicture(nResource)), Description(nResource)};
+}
+
+vx9kr::TemplatePicture GuidePictureStandIn(int nResource) {
+    QSize size = StepPictureSize(nResource);
+    if (nResource == IDB_STEP2_PANELFLASH)
+        size = kPanelflashPicture;
+    else if (nResource == IDB_STEP5_COREFLASH)
+        size = kCoreflashPicture;
+    if (size.isEmpty())
+        return {{}, Description(nResource)};
+    // One bit a pixel, all of them clear: drawn, it would leave the page as it is.
+    QBitmap standIn(size);
+    standIn.fill(Qt::color0);
+    return {standIn, Description(nResource)};
 }

@@ -92,6 +92,25 @@ QImage PaintStepPicture(int id) {
     }
 }
 
+QSize StepPictureSize(int id) {
+    switch (id) {
+        case IDB_HEADER:
+            return {49, 49};
+        case IDB_STEP1_PANEL:
+        case IDB_STEP4_PANEL:
+        case IDB_STEP4_REAR:
+        case IDB_STEP7_PANEL:
+        case IDB_STEP8_PANEL:
+            return {320, 300};
+        case IDI_LED_UPDATING:
+            return {269, 54};
+        case IDI_LED_STARTING:
+            return {263, 66};
+        default:
+            return {};
+    }
+}
+
 QIcon FlashguideIcon() {
     QIcon icon;
     for (const int size : kModelBadgeSizes) {

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QSize>
 
 #include "flashguide/GuideIds.h"
 
@@ -13,6 +14,9 @@
 // is an icon, the loaders' windows, and unknown ids). The panels' lettering is set in the system's
 // sans font, so this needs a QGuiApplication.
 QImage PaintStepPicture(int id);
+
+// The size of PaintStepPicture(id), known without painting it; empty where that is null.
+QSize StepPictureSize(int id);
 
 // Icon 128 at 16, 24, 32, 48, 64 and 256 pixels. Needs a QGuiApplication.
 QIcon FlashguideIcon();

@@ -14,6 +14,7 @@
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
 #include "flashguide/GuideIds.h"
+#include "flashguide/loaderpictures/LoaderPictureSizes.h"
 #include "panelflash/ui/PanelflashDlg.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
@@ -21,9 +22,6 @@
 #include "sim/SimulatedVx9kr.h"
 
 namespace {
-
-constexpr QSize kPanelflashPicture{320, 148};
-constexpr QSize kCoreflashPicture{320, 189};
 
 // The largest font with which `makeWindow` makes a window about the picture's size, so that it
 // needs little or no scaling down, which would blur its text; what is left over is the window's

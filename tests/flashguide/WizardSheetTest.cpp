@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include "flashguide/GuidePictures.h"
 #include "tests/flashguide/FlashguideFixture.h"
 
 class WizardSheetTest : public FlashguideFixture {
@@ -208,6 +209,7 @@ class WizardSheetTest : public FlashguideFixture {
         QFETCH(int, index);
         QFETCH(QSize, size);
         Open();
+        GoTo(index);
         const auto labels = m_sheet->GetPage(index)->findChildren<QLabel*>();
         const auto picture = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
             return !label->pixmap().isNull();
@@ -216,6 +218,34 @@ class WizardSheetTest : public FlashguideFixture {
         QCOMPARE((*picture)->pixmap().size(), size);
         QVERIFY((*picture)->width() >= size.width() && (*picture)->height() >= size.height());
         QVERIFY(!(*picture)->accessibleName().isEmpty());
+    }
+
+    void eachPageShowsItsPicturesWhenReached_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<int>>("pictures");  // in the page's order
+        QTest::newRow("Step 1") << 0 << QList<int>{IDB_STEP1_PANEL};
+        QTest::newRow("Step 2") << 1 << QList<int>{IDB_STEP2_PANELFLASH};
+        QTest::newRow("Step 4") << 2 << QList<int>{IDB_STEP4_PANEL, IDB_STEP4_REAR};
+        QTest::newRow("Step 5") << 3 << QList<int>{IDB_STEP5_COREFLASH};
+        QTest::newRow("Step 7") << 4
+                                << QList<int>{IDB_STEP7_PANEL, IDI_LED_UPDATING, IDI_LED_STARTING};
+        QTest::newRow("Step 8") << 5 << QList<int>{IDB_STEP8_PANEL};
+    }
+
+    void eachPageShowsItsPicturesWhenReached() {
+        QFETCH(int, index);
+        QFETCH(QList<int>, pictures);
+        Open();
+        GoTo(index);
+        QList<QImage> shown;
+        for (const QLabel* label : m_sheet->GetPage(index)->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                shown.append(label->pixmap().toImage());
+        }
+        QCOMPARE(shown.size(), pictures.size());
+        for (int i = 0; i < pictures.size(); ++i)
+            QVERIFY2(shown[i] == GuidePicture(pictures[i]).pixmap.toImage(),
+                     qPrintable(QString::number(pictures[i])));
     }
 
     void thePageAreaHoldsTheLargestPageOnEveryPage() {

@@ -77,6 +77,7 @@ TEST_P(PaintedPicture, HasItsPageSizeAndShowsSomething) {
     const QImage image = PaintStepPicture(GetParam().id);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), GetParam().size);
+    EXPECT_EQ(StepPictureSize(GetParam().id), GetParam().size);
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     // The page lays the picture out at its pixel size, so a picture that is mostly see-through,
     // or all one tone, would leave a hole in the page.
@@ -100,6 +101,7 @@ TEST(StepPictures, IdsNotPaintedHereGiveANullImage) {
     for (const int id : notPainted) {
         SCOPED_TRACE(testing::Message() << "id " << id);
         EXPECT_TRUE(PaintStepPicture(id).isNull());
+        EXPECT_TRUE(StepPictureSize(id).isEmpty());
     }
 }
 

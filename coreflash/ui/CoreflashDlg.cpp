@@ -18,6 +18,13 @@
 
 using vx9kr::ControlAs;
 
+namespace {
+
+// Pixels between the status line's sunken edge and its text.
+constexpr int kStatusLinePadding = 2;
+
+}  // namespace
+
 CCoreflashDlg::CCoreflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& clock,
                              vx9kr::SettingsStore& settings, QWidget* parent)
     : QDialog(parent),
@@ -32,6 +39,10 @@ CCoreflashDlg::CCoreflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& cl
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     vx9kr::BuildFromTemplate(*this, CoreflashTemplate());
     m_stStatus = ControlAs<QLabel>(*this, IDC_STATUS);
+    // The line wraps a long text at its words, as centred static text does, and keeps it clear
+    // of its sunken edge at the sides.
+    m_stStatus->setWordWrap(true);
+    m_stStatus->setContentsMargins(kStatusLinePadding, 0, kStatusLinePadding, 0);
     m_progress = ControlAs<QProgressBar>(*this, IDC_PROGRESS);
     m_edFile = ControlAs<QLineEdit>(*this, IDC_FILE);
     m_cbOut = ControlAs<QComboBox>(*this, IDC_OUT_PORT);

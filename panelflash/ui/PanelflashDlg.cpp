@@ -14,6 +14,13 @@
 
 using vx9kr::ControlAs;
 
+namespace {
+
+// Pixels between the status line's sunken edge and its text.
+constexpr int kStatusLinePadding = 2;
+
+}  // namespace
+
 CPanelflashDlg::CPanelflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& clock,
                                vx9kr::SettingsStore& settings, PanelflashStart start,
                                QWidget* parent)
@@ -33,6 +40,8 @@ CPanelflashDlg::CPanelflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& 
     m_cbOut = ControlAs<QComboBox>(*this, IDC_OUT_PORT);
     m_cbFolder = ControlAs<QComboBox>(*this, IDC_FOLDER);
     m_stStatus = ControlAs<QLabel>(*this, IDC_STATUS);
+    // The line's text keeps clear of its sunken edge at the sides.
+    m_stStatus->setContentsMargins(kStatusLinePadding, 0, kStatusLinePadding, 0);
     m_progress = ControlAs<QProgressBar>(*this, IDC_PROGRESS);
     m_animation = ControlAs<QLabel>(*this, IDC_ANIMATION);
     m_edLog = ControlAs<QPlainTextEdit>(*this, IDC_LOG);

@@ -93,6 +93,8 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     void LoadSettings();
     void SaveSettings();
     void ReadIniFile();
+    // Shows `text` in the status line, or as much of it as the line holds.
+    void ShowStatusLine(const QString& text);
     // Picture nPicture of the open clip in the animation control; an unknown one changes nothing.
     void ShowClipPicture(int nPicture);
     // Runs `effect` on the window's own thread and returns when it is done.

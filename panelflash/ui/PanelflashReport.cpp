@@ -30,6 +30,17 @@ int LogLength(const QTextDocument& document) {
 
 }  // namespace
 
+void CPanelflashDlg::ShowStatusLine(const QString& text) {
+    vx9kr::SetStatusLine(*m_stStatus, text);
+    // The line is one line high: a text wider than it shows as much as fits, and the operator
+    // finds the whole of it in the line's tooltip (and in the log, where the run puts it), a
+    // screen reader in the line's description.
+    const int room = m_stStatus->contentsRect().width() - 2 * m_stStatus->margin();
+    const QString shown = m_stStatus->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    m_stStatus->setText(shown);
+    m_stStatus->setToolTip(shown == text ? QString() : text);
+}
+
 void CPanelflashDlg::OnWindowThread(const std::function<void()>& effect) {
     if (QThread::currentThread() == thread()) {
         effect();
@@ -81,14 +92,14 @@ void CPanelflashDlg::SetStatus(const std::string& text, bool bLineBreak, LcdRgb 
         palette.setColor(QPalette::Window, ToQColor(m_crStatusBack));
         palette.setColor(QPalette::WindowText, ToQColor(m_crStatusText));
         m_stStatus->setPalette(palette);
-        vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text));
+        ShowStatusLine(QString::fromStdString(text));
         m_stStatus->update();
     });
     AppendLog(bLineBreak ? text + "\n" : text);
 }
 
 void CPanelflashDlg::SetStatusText(const std::string& text) {
-    OnWindowThread([&] { vx9kr::SetStatusLine(*m_stStatus, QString::fromStdString(text)); });
+    OnWindowThread([&] { ShowStatusLine(QString::fromStdString(text)); });
 }
 
 void CPanelflashDlg::SetProgress(int nPosition) {

@@ -4,6 +4,7 @@
 
 #include "tests/coreflash_ui/CoreflashFixture.h"
 #include "tests/support/DelayedAction.h"
+#include "tests/support/DrawnText.h"
 
 using namespace std::chrono_literals;
 using vx9kr::sim::MainCpuRequest;
@@ -372,6 +373,33 @@ class CoreflashDlgTest : public CoreflashFixture {
         auto* status = Control<QLabel>(IDC_STATUS);
         QCOMPARE(AccessibleNameOf(*status), QString("Status :"));
         QCOMPARE(AccessibleDescriptionOf(*status), QString(kComplete));
+    }
+
+    void theStatusLineDrawsNoTextCutAtItsEdges_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a step") << kComplete;
+        QTest::newRow("no service")
+            << "No MIDI service could be reached: there is no ALSA sequencer, and no JACK server "
+               "is running.";
+        QTest::newRow("a missing library")
+            << "No MIDI service could be reached: libjack.so.0: cannot open shared object file: "
+               "No such file or directory";
+        QTest::newRow("one long word") << QString(200, 'x');
+    }
+
+    // A text wider than the line wraps at its words; one that does not fit the line's box even so
+    // shows as much of it as fits, and the whole of it is in the line's tooltip and description.
+    void theStatusLineDrawsNoTextCutAtItsEdges() {
+        QFETCH(QString, text);
+        Open();
+        m_dialog->show();
+        m_dialog->SetStatusText(text.toStdString());
+        auto* status = Control<QLabel>(IDC_STATUS);
+        const vx9kr::test::DrawnText drawn = vx9kr::test::DrawnTextOf(*status);
+        QVERIFY(drawn.any);
+        QVERIFY(!drawn.atLeft && !drawn.atRight && !drawn.atTop && !drawn.atBottom);
+        QCOMPARE(AccessibleDescriptionOf(*status), text);
+        QCOMPARE(status->toolTip(), status->text() == text ? QString() : text);
     }
 };
 

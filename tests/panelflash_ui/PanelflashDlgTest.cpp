@@ -228,7 +228,8 @@ class PanelflashDlgTest : public PanelflashFixture {
         service->SetProblem(why);
         m_service = std::move(service);
         Open();
-        QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString::fromStdString(why));
+        QCOMPARE(AccessibleDescriptionOf(*Control<QLabel>(IDC_STATUS)),
+                 QString::fromStdString(why));
         QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
         QCOMPARE(Control<QPlainTextEdit>(IDC_LOG)->toPlainText(),
                  QString::fromStdString(why + "\n"));

@@ -6,6 +6,7 @@
 
 #include "panelflash/ui/ClipPainter.h"
 #include "tests/panelflash_ui/PanelflashFixture.h"
+#include "tests/support/DrawnText.h"
 
 class PanelflashUseTest : public PanelflashFixture {
     Q_OBJECT
@@ -186,6 +187,35 @@ class PanelflashUseTest : public PanelflashFixture {
         QCOMPARE(AccessibleDescriptionOf(*status), QString("MIDI error 10."));
         m_dialog->ClearReport();
         QCOMPARE(AccessibleDescriptionOf(*status), QString());
+    }
+
+    void theStatusLineDrawsNoTextCutAtItsEdges_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an error") << "MIDI error 10.";
+        QTest::newRow("no service")
+            << "No MIDI service could be reached: there is no ALSA sequencer, and no JACK server "
+               "is running.";
+        QTest::newRow("a missing library")
+            << "No MIDI service could be reached: libjack.so.0: cannot open shared object file: "
+               "No such file or directory";
+        QTest::newRow("a long file name")
+            << "'" + QString(60, 'x') + ".bin' file copy... (Total 45% done.)";
+    }
+
+    // A text wider than the line shows as much of it as fits, and the whole of it is in the line's
+    // tooltip, its description and the log.
+    void theStatusLineDrawsNoTextCutAtItsEdges() {
+        QFETCH(QString, text);
+        Open();
+        m_dialog->show();
+        m_dialog->SetStatus(text.toStdString(), true, STATUS_ERROR.text, STATUS_ERROR.background);
+        auto* status = Control<QLabel>(IDC_STATUS);
+        const vx9kr::test::DrawnText drawn = vx9kr::test::DrawnTextOf(*status);
+        QVERIFY(drawn.any);
+        QVERIFY(!drawn.atLeft && !drawn.atRight && !drawn.atTop && !drawn.atBottom);
+        QCOMPARE(AccessibleDescriptionOf(*status), text);
+        QCOMPARE(status->toolTip(), status->text() == text ? QString() : text);
+        QVERIFY(Control<QPlainTextEdit>(IDC_LOG)->toPlainText().contains(text));
     }
 };
 

@@ -38,6 +38,7 @@ CCoreflashDlg::CCoreflashDlg(vx9kr::midi::MidiService& service, vx9kr::Clock& cl
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     vx9kr::BuildFromTemplate(*this, CoreflashTemplate());
+    LabelLists();
     m_stStatus = ControlAs<QLabel>(*this, IDC_STATUS);
     // The line wraps a long text at its words, as centred static text does, and keeps it clear
     // of its sunken edge at the sides.
@@ -75,6 +76,17 @@ void CCoreflashDlg::OnInitDialog() {
     // Without a MIDI service the port lists are empty; the operator learns why at once.
     if (const std::string problem = m_service.Problem(); !problem.empty())
         SetStatusText(problem);
+}
+
+void CCoreflashDlg::LabelLists() {
+    // The template's controls are the window's children in the template's order.
+    const QObjectList controls = children();
+    for (qsizetype i = 1; i < controls.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(controls[i - 1]);
+        auto* list = qobject_cast<QComboBox*>(controls[i]);
+        if (label && list && !label->buddy())
+            label->setBuddy(list);
+    }
 }
 
 void CCoreflashDlg::FillPortList(QComboBox& list, const std::vector<vx9kr::midi::PortInfo>& ports) {

@@ -56,6 +56,10 @@ class CCoreflashDlg final : public QDialog, public CLoadReporter {
     // Controls into members (true) or members into controls (false).
     void DoDataExchange(bool bSaveAndValidate);
     void FillPortList(QComboBox& list, const std::vector<vx9kr::midi::PortInfo>& ports);
+    // Makes each list the buddy of the label before it. The port lists' labels carry no mnemonic,
+    // so the template gives them none; but a screen reader names a list by its current entry and
+    // reaches its label only through the buddy.
+    void LabelLists();
     // Puts "&About...." where the platform lets the operator reach it: the system menu, or the
     // window's own context menu where there is none.
     void AddAboutEntry(const QString& text);

@@ -375,6 +375,14 @@ class CoreflashDlgTest : public CoreflashFixture {
         QCOMPARE(AccessibleDescriptionOf(*status), QString(kComplete));
     }
 
+    void everyListIsFoundByItsLabel() {
+        Open();
+        QCOMPARE(ListLabelsOf(*m_dialog), (QStringList{"Input Port :", "Output Port :"}));
+        m_boxes.ExpectPicker("");
+        m_dialog->OnBrowse();
+        QCOMPARE(m_boxes.LastPicker().listLabels, QStringList{"Files of type:"});
+    }
+
     void theStatusLineDrawsNoTextCutAtItsEdges_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("a step") << kComplete;

@@ -281,6 +281,12 @@ class WizardSheetTest : public FlashguideFixture {
                  Kit(QString("Loader/Coreflash") + kExeSuffix));
     }
 
+    // The guide offers no lists; one that a page gains must be labelled as the loaders' are.
+    void everyListIsFoundByItsLabel() {
+        Open();
+        QCOMPARE(ListLabelsOf(*m_sheet), QStringList{});
+    }
+
     void everyButtonHasItsAccessibleName() {
         Open();
         QCOMPARE(AccessibleNameOf(*Button(ID_WIZNEXT)), QString("Next >"));

@@ -189,6 +189,14 @@ class PanelflashUseTest : public PanelflashFixture {
         QCOMPARE(AccessibleDescriptionOf(*status), QString());
     }
 
+    void everyListIsFoundByItsLabel() {
+        Open();
+        QCOMPARE(ListLabelsOf(*m_dialog), (QStringList{"Input Port", "Output Port", "Load File"}));
+        m_boxes.ExpectPicker("");
+        m_dialog->OnBrowseFolder();
+        QCOMPARE(m_boxes.LastPicker().listLabels, QStringList{});
+    }
+
     void theStatusLineDrawsNoTextCutAtItsEdges_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("an error") << "MIDI error 10.";

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -31,6 +32,18 @@ QString AccessibleNameOf(QWidget& control) {
 QString AccessibleDescriptionOf(QWidget& control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
     return accessible ? accessible->text(QAccessible::Description) : QString();
+}
+
+QStringList ListLabelsOf(QWidget& window) {
+    QStringList lists;
+    for (QComboBox* list : window.findChildren<QComboBox*>()) {
+        QStringList labels;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
+        lists << labels.join('|');
+    }
+    return lists;
 }
 
 void BoxAnswerer::Expect(QMessageBox::StandardButton button) {
@@ -86,7 +99,7 @@ void BoxAnswerer::ExpectPicker(const QString& answer) {
         m_picker = {
             picker->windowTitle(),
             tree->currentIndex().isValid() ? model->filePath(tree->currentIndex()) : QString(),
-            name ? name->text() : QString(), accept->isEnabled()};
+            name ? name->text() : QString(), accept->isEnabled(), ListLabelsOf(*picker)};
         if (answer.isEmpty()) {
             Press(buttons->button(QDialogButtonBox::Cancel));
         } else if (name) {

@@ -11,6 +11,10 @@ class QWidget;
 // What a screen reader hears as the control's name, and as its description.
 QString AccessibleNameOf(QWidget& control);
 QString AccessibleDescriptionOf(QWidget& control);
+// For every combo box in `window`, in creation order, the names of the labels that a screen reader
+// finds for it through the labelled-by relation, joined by "|": it names a combo box by its
+// current entry, so the relation is the only way its label reaches the listener.
+QStringList ListLabelsOf(QWidget& window);
 
 // Answers the boxes that a dialog under test opens, as an operator would: each expected box is
 // awaited (with a bound) and answered with the given button; what each box said is kept.
@@ -43,6 +47,7 @@ class BoxAnswerer : public QObject {
         QString chosen;
         QString name;
         bool couldAccept = false;
+        QStringList listLabels;  // ListLabelsOf the picker
     };
     const Picker& LastPicker() const { return m_picker; }
     // The label texts of each dialog looked at, in order.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "flashguide/art/StepPictures.h"
@@ -47,13 +48,11 @@ CWizardSheet::CWizardSheet(const std::string& commandTail, const std::string& pr
       m_step05(*this),
       m_step07(*this),
       m_step08(*this),
-      m_hIcon(FlashguideIcon()),
       m_strProgramPath(programPath) {
     setWindowTitle(QStringLiteral("Flashguide"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(m_hIcon);
 
     m_pages = new QStackedWidget(this);
     for (CBasePage* page : {static_cast<CBasePage*>(&m_step01), static_cast<CBasePage*>(&m_step02),
@@ -224,6 +223,18 @@ void CWizardSheet::OnCancel() {
 
 void CWizardSheet::reject() {
     OnCancel();
+}
+
+void CWizardSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The icon is painted at six sizes, which took a quarter of the guide's start: painted once
+    // the window is up, it no longer holds up the window's first appearance.
+    if (m_hIcon.isNull()) {
+        QTimer::singleShot(0, this, [this] {
+            m_hIcon = FlashguideIcon();
+            setWindowIcon(m_hIcon);
+        });
+    }
 }
 
 void CWizardSheet::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 
 #include "flashguide/GuidePictures.h"
+#include "flashguide/art/StepPictures.h"
 #include "tests/flashguide/FlashguideFixture.h"
 
 class WizardSheetTest : public FlashguideFixture {
@@ -246,6 +247,15 @@ class WizardSheetTest : public FlashguideFixture {
         for (int i = 0; i < pictures.size(); ++i)
             QVERIFY2(shown[i] == GuidePicture(pictures[i]).pixmap.toImage(),
                      qPrintable(QString::number(pictures[i])));
+    }
+
+    void theWindowTakesTheGuidesIconOnceShown() {
+        Open();
+        const QIcon expected = FlashguideIcon();
+        QTRY_VERIFY(!m_sheet->windowIcon().isNull());
+        QCOMPARE(m_sheet->windowIcon().availableSizes(), expected.availableSizes());
+        for (const QSize& size : expected.availableSizes())
+            QCOMPARE(m_sheet->windowIcon().pixmap(size).toImage(), expected.pixmap(size).toImage());
     }
 
     void thePageAreaHoldsTheLargestPageOnEveryPage() {

@@ -28,7 +28,7 @@ const char* NumberText(int picture) {
 
 // A picture in a sunken box.
 vx9kr::ControlTemplate Boxed(int picture, int x, int y, int width, int height) {
-    return {0, Kind::FramedPicture, NumberText(picture), x, y, width, height};
+    return {0, Kind::BoxedPicture, NumberText(picture), x, y, width, height};
 }
 
 vx9kr::ControlTemplate Plain(int picture, int x, int y, int width, int height) {

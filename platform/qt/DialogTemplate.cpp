@@ -109,10 +109,10 @@ QWidget* Make(QWidget& dialog, const ControlTemplate& control) {
         }
         case Kind::Animation:
         case Kind::Picture:
-        case Kind::FramedPicture: {
+        case Kind::BoxedPicture: {
             auto* picture = new QLabel(&dialog);
             picture->setAlignment(Qt::AlignCenter);
-            if (control.kind == Kind::FramedPicture)
+            if (control.kind == Kind::BoxedPicture)
                 picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return picture;
         }
@@ -152,7 +152,7 @@ QString AccessibleName(const ControlTemplate& control, QString labelBefore) {
         case Kind::LogEdit:
             return QStringLiteral("Log");
         case Kind::Picture:
-        case Kind::FramedPicture:
+        case Kind::BoxedPicture:
             return QStringLiteral("Picture");
         case Kind::StatusText:
             return QStringLiteral("Status");
@@ -186,7 +186,7 @@ QRect Place(QWidget& widget, const ControlTemplate& control, const DialogTemplat
             break;
         }
         case Kind::Picture:
-        case Kind::FramedPicture: {
+        case Kind::BoxedPicture: {
             const auto& picture = static_cast<QLabel&>(widget);
             if (!picture.pixmap().isNull()) {
                 const int frame = 2 * picture.frameWidth();
@@ -225,7 +225,7 @@ void BuildFromTemplate(QWidget& dialog, const DialogTemplate& layout,
         QWidget* widget = Make(dialog, control);
         widget->setAccessibleName(AccessibleName(control, labelBefore));
         labelBefore = control.kind == Kind::Label ? QString::fromUtf8(control.text) : QString();
-        if (control.kind == Kind::Picture || control.kind == Kind::FramedPicture)
+        if (control.kind == Kind::Picture || control.kind == Kind::BoxedPicture)
             ShowPicture(static_cast<QLabel&>(*widget), control, pictures);
         widget->setGeometry(Place(*widget, control, layout, base));
         widget->setProperty(kControlIdProperty, control.id);

@@ -20,15 +20,15 @@ struct ControlTemplate {
         PushButton,
         DefaultButton,  // the push button that Enter presses
         ProgressBar,
-        Animation,      // shows one picture at a time
-        LogEdit,        // read-only multi-line text, no wrapping, both scroll bars as needed
-        Edit,           // one line of text, scrolling sideways
-        Picture,        // an icon or picture, centred
-        FramedPicture,  // a picture with a sunken frame around it
+        Animation,     // shows one picture at a time
+        LogEdit,       // read-only multi-line text, no wrapping, both scroll bars as needed
+        Edit,          // one line of text, scrolling sideways
+        Picture,       // an icon or picture, centred
+        BoxedPicture,  // a picture in a sunken box
     };
     int id;  // 0 for controls that code never reaches (labels)
     Kind kind;
-    // For Picture and FramedPicture: the picture's resource number, when the template names one.
+    // For Picture and BoxedPicture: the picture's resource number, when the template names one.
     const char* text;
     int x, y, width, height;
 };

@@ -39,6 +39,15 @@ struct VirtualVx9krSetup {
 // Switched on it is the simulated LCD CPU, switched on in boot mode the simulated Main CPU's boot
 // loader; switched off it answers nothing. What it holds is kept in its state folder whenever it
 // is switched off or saved, and is there again at the next start.
+//
+// Cut off in the middle of an update (switched off, or nothing more arriving), it keeps what a
+// careful maker's device would, so that the same update done again from the start completes:
+// the LCD CPU's store takes a file only once its checksum has been accepted, so a file cut off
+// leaves the store as it was before it; staged files replace the installed ones only at Delete &
+// Rename; after Remove or Erase the store is empty until files arrive again, and the LCD CPU,
+// which does not run from its store, still answers. The Main CPU's memory keeps what was written,
+// each range marked as the last operation that completed left it, and switched on with the Mode
+// switch held it is always the boot loader that answers, whatever an Install cut off left behind.
 class VirtualVx9kr {
   public:
     using ToHost = std::function<void(std::vector<std::uint8_t>)>;

@@ -1,51 +1,17 @@
-// Updates cut off at every phase, then done again from the start as the guide tells the operator:
-// the virtual VX9KR (both CPUs, its power and what it keeps) behind an in-process cable, the
-// engines on the host's side, all in virtual time. Whatever phase an update was cut off in, and
-// however, the next update from the start completes and the device holds exactly the kit's
-// firmware.
+// Updates cut off at every phase, then done again from the start as the guide tells the operator.
+// Whatever phase an update was cut off in, and however, the next update from the start completes
+// and the device holds exactly the kit's firmware.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cctype>
-#include <mutex>
-#include <optional>
 #include <ostream>
 #include <string>
 
-#include "coreflash/engine/LoadSequence.h"
 #include "coreflash/engine/MainCpuCommands.h"
-#include "coreflash/engine/MainCpuLink.h"
-#include "harness/TempFolder.h"
-#include "panelflash/engine/LcdCommands.h"
-#include "panelflash/engine/LcdMidiLink.h"
-#include "panelflash/engine/LcdRunBracket.h"
-#include "panelflash/engine/LcdUpdater.h"
-#include "platform/Paths.h"
-#include "platform/VirtualClock.h"
-#include "platform/midi/simulator/SimulatorService.h"
-#include "sim/demo/DemoFirmware.h"
-#include "sim/device/VirtualVx9kr.h"
-#include "tests/coreflash/RecordingLoadReporter.h"
-#include "tests/panelflash/RecordingReport.h"
+#include "tests/interruptions/VirtualDeviceFixture.h"
 
 namespace {
 
-using vx9kr::sim::Bytes;
-using vx9kr::sim::DevicePower;
-
-// How the update is cut off. From the device's side a killed loader and ports that vanish are
-// the same: nothing more arrives and it is left as it was, switched on; switching it off takes
-// away whatever it had under way.
-enum class Cut { CableGone, SwitchedOff };
-
-// The request (its two command bytes) whose n-th sending (0-based) is the last that reaches the
-// device before the update is cut off.
-struct Phase {
-    const char* name;
-    std::uint8_t high, low;
-    int occurrence;
-};
+using namespace vx9kr::test;
 
 constexpr std::uint8_t High(int command) {
     return static_cast<std::uint8_t>(command >> 8);
@@ -53,64 +19,6 @@ constexpr std::uint8_t High(int command) {
 constexpr std::uint8_t Low(int command) {
     return static_cast<std::uint8_t>(command & 0xFF);
 }
-
-// The device behind a cable that the test can cut, or use to switch the device off, right after
-// a chosen request has gone across.
-class CuttableCable final : public vx9kr::midi::DeviceModel {
-  public:
-    explicit CuttableCable(vx9kr::sim::VirtualVx9kr& device) : device_(device) {}
-
-    void Arm(Phase phase, Cut cut) {
-        std::lock_guard lock(mutex_);
-        phase_ = phase;
-        cut_ = cut;
-        seen_ = 0;
-        reached_ = false;
-    }
-    void Mend() {
-        std::lock_guard lock(mutex_);
-        phase_.reset();
-        cable_ = true;
-    }
-    bool Reached() {
-        std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    bool Carries() {
-        std::lock_guard lock(mutex_);
-        return cable_;
-    }
-
-    void Receive(std::span<const std::uint8_t> message, vx9kr::midi::DeviceWire&) override {
-        std::optional<Cut> cutNow;
-        {
-            std::lock_guard lock(mutex_);
-            if (!cable_)
-                return;
-            if (phase_ && message.size() > LCD_CMD_LOW_OFFSET &&
-                message[LCD_CMD_HIGH_OFFSET] == phase_->high &&
-                message[LCD_CMD_LOW_OFFSET] == phase_->low && seen_++ == phase_->occurrence) {
-                reached_ = true;
-                cutNow = cut_;
-                cable_ = false;
-            }
-        }
-        device_.FromHost(message);
-        if (cutNow == Cut::SwitchedOff) {
-            std::string why;
-            device_.SetPower(DevicePower::Off, why);
-        }
-    }
-
-  private:
-    vx9kr::sim::VirtualVx9kr& device_;
-    std::mutex mutex_;
-    std::optional<Phase> phase_;
-    Cut cut_ = Cut::CableGone;
-    int seen_ = 0;
-    bool reached_ = false;
-    bool cable_ = true;
-};
 
 struct Case {
     const char* cpu;
@@ -123,97 +31,7 @@ void PrintTo(const Case& c, std::ostream* out) {
          << (c.cut == Cut::CableGone ? "cable gone" : "switched off");
 }
 
-class InterruptedUpdate : public testing::TestWithParam<Case> {
-  protected:
-    void SetUp() override {
-        vx9kr::sim::VirtualVx9krSetup setup;
-        setup.stateFolder = state_.Path();
-        setup.speed = vx9kr::midi::WireSpeed::Instant();
-        setup.ledTimeScale = 0.001;
-        device_ = std::make_unique<vx9kr::sim::VirtualVx9kr>(
-            clock_, setup, vx9kr::sim::FreshDeviceState(), [this](std::vector<std::uint8_t> reply) {
-                if (cable_->Carries())
-                    host_->Wire().Send(std::move(reply));
-            });
-        cable_ = std::make_shared<CuttableCable>(*device_);
-        host_ = std::make_unique<vx9kr::midi::SimulatorService>(clock_, cable_);
-        lcdFolder_ = lcdKit_.Path();
-        for (const auto& [name, bytes] : vx9kr::sim::DemoLcdFiles("0200"))
-            lcdKit_.Write(name, bytes);
-        image_ = mainKit_.Write("vx9kr_v120.pgm", vx9kr::sim::DemoMainImageFile("V1.20"));
-    }
-    void TearDown() override {
-        host_.reset();
-        device_.reset();
-    }
-
-    void Power(DevicePower power) {
-        std::string why;
-        ASSERT_TRUE(device_->SetPower(power, why)) << why;
-        // The LCD CPU writes a new AD firmware at its start before it answers.
-        clock_.SleepMs(100);
-    }
-
-    bool UpdateLcd() {
-        CLcdMidiLink link(*host_, clock_);
-        RecordingReport report;
-        CLcdUpdater updater(link, report, clock_);
-        updater.m_nExeMode = EXEMODE_REMOVEDIR;
-        const std::string port = vx9kr::midi::SimulatorService::kPortName;
-        std::string folder = vx9kr::PathToText(lcdFolder_);
-        if (!BeginLcdRun(link, report, port, port))
-            return false;
-        const int result = updater.RunUpdate(folder);
-        EndLcdRun(link, report, result, folder);
-        return result == 0;
-    }
-    bool LoadMain() {
-        CMainCpuLink link(*host_, clock_);
-        RecordingLoadReporter report;
-        CLoadSequence sequence(clock_);
-        return sequence.Run(image_, 0, 0, link, report) == LOAD_COMPLETE;
-    }
-
-    // What the device holds is the kit's firmware: the LCD files as the update sends them, and
-    // both regions of the image installed with its bytes.
-    void ExpectTheKitsLcdFirmware() {
-        auto expected = vx9kr::sim::DemoLcdFiles("0200");
-        for (auto& [name, bytes] : expected) {
-            if (name.ends_with(".pgm") && bytes.size() > 5 &&
-                std::equal(bytes.begin(), bytes.begin() + 4, "TB3K"))
-                std::copy_n("VX9KR", 5, bytes.begin());
-        }
-        EXPECT_EQ(device_->State().lcdFiles, expected);
-    }
-    void ExpectTheKitsMainFirmware() {
-        const vx9kr::sim::DeviceState state = device_->State();
-        const Bytes image = vx9kr::sim::DemoMainImage("V1.20");
-        for (const auto& [address, size] :
-             {std::pair{vx9kr::sim::kDemoRegion1Address, vx9kr::sim::kDemoRegion1Size},
-              std::pair{vx9kr::sim::kDemoRegion2Address, vx9kr::sim::kDemoRegion2Size}}) {
-            ASSERT_GE(state.mainMemory.size(), std::size_t{address} + size);
-            EXPECT_TRUE(std::equal(image.begin() + address, image.begin() + address + size,
-                                   state.mainMemory.begin() + address))
-                << "region at " << address;
-            bool installed = false;
-            for (const auto& record : state.mainRanges)
-                installed =
-                    installed || (record.range.start == address && record.range.size == size &&
-                                  record.state == vx9kr::sim::MainCpuRangeState::Installed);
-            EXPECT_TRUE(installed) << "region at " << address;
-        }
-    }
-
-    vx9kr::VirtualClock clock_;
-    vx9kr::test::TempFolder state_;
-    vx9kr::test::TempFolder lcdKit_;
-    vx9kr::test::TempFolder mainKit_;
-    std::filesystem::path lcdFolder_;
-    std::filesystem::path image_;
-    std::unique_ptr<vx9kr::sim::VirtualVx9kr> device_;
-    std::shared_ptr<CuttableCable> cable_;
-    std::unique_ptr<vx9kr::midi::SimulatorService> host_;
-};
+class InterruptedUpdate : public VirtualDeviceFixture, public testing::WithParamInterface<Case> {};
 
 TEST_P(InterruptedUpdate, CompletesWhenDoneAgainFromTheStart) {
     const Case& c = GetParam();

@@ -5,6 +5,7 @@
 #include "tests/coreflash_ui/CoreflashFixture.h"
 #include "tests/support/DelayedAction.h"
 #include "tests/support/DrawnText.h"
+#include "tests/support/ProcessResources.h"
 
 using namespace std::chrono_literals;
 using vx9kr::sim::MainCpuRequest;
@@ -167,6 +168,31 @@ class CoreflashDlgTest : public CoreflashFixture {
         m_dialog->OnLoad();
         QCOMPARE(Status(), QString(kComplete));
         QVERIFY(RegionsInMemory(typedPgm));
+    }
+
+    // Twenty loads in one window: after the last the process holds no more threads or open files
+    // than after the fifth, nor more memory.
+    void twentyLoadsInOneWindowLeaveNothingBehind() {
+        if (!vx9kr::test::kProcessResourcesReadable)
+            QSKIP("reads what the process holds from /proc");
+        constexpr int kRuns = 20, kWarmUpRuns = 5;
+        const PgmBuilder pgm = SmallImage();
+        NewStore({{"File", WriteImage("main.pgm", pgm)}});
+        Open();
+        SelectPorts();
+        vx9kr::test::ProcessResources afterWarmUp;
+        for (int run = 1; run <= kRuns; ++run) {
+            m_dialog->OnLoad();
+            QCOMPARE(Status(), QString(kComplete));
+            if (run == kWarmUpRuns)
+                afterWarmUp = vx9kr::test::HeldNow();
+        }
+        const vx9kr::test::ProcessResources afterLast = vx9kr::test::HeldNow();
+        QVERIFY2(vx9kr::test::HoldsNoMore(afterLast, afterWarmUp),
+                 qPrintable(QString::fromStdString(vx9kr::test::Describe(afterLast) + " after " +
+                                                   std::to_string(kRuns) + "; " +
+                                                   vx9kr::test::Describe(afterWarmUp))));
+        QVERIFY(RegionsInMemory(pgm));
     }
 
     void aCompleteLoadPutsTheImageIntoTheDevice() {

@@ -1,4 +1,5 @@
 #include "tests/panelflash_ui/PanelflashFixture.h"
+#include "tests/support/ProcessResources.h"
 
 class PanelflashDlgTest : public PanelflashFixture {
     Q_OBJECT
@@ -314,6 +315,32 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(m_device->Files().size(), 5u);
         QCOMPARE(m_device->Files().at("fxt60001.bin"), Firmware(7000, 4));
         QVERIFY(Control<QLabel>(IDC_ANIMATION)->pixmap().isNull());
+    }
+
+    // Twenty updates in one window, as an operator with many devices does them: after the last
+    // the process holds no more threads or open files than after the fifth, nor more memory.
+    void twentyUpdatesInOneWindowLeaveNothingBehind() {
+        if (!vx9kr::test::kProcessResourcesReadable)
+            QSKIP("reads what the process holds from /proc");
+        constexpr int kRuns = 20, kWarmUpRuns = 5;
+        Open();
+        SelectPorts();
+        Control<QComboBox>(IDC_FOLDER)->setEditText(WriteUpdateFolder("update"));
+        vx9kr::test::ProcessResources afterWarmUp;
+        for (int run = 1; run <= kRuns; ++run) {
+            m_boxes.Expect(QMessageBox::Ok);
+            m_dialog->OnOK();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->IsRunning(), 20000);
+            QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString("Complete!"));
+            if (run == kWarmUpRuns)
+                afterWarmUp = vx9kr::test::HeldNow();
+        }
+        const vx9kr::test::ProcessResources afterLast = vx9kr::test::HeldNow();
+        QVERIFY2(vx9kr::test::HoldsNoMore(afterLast, afterWarmUp),
+                 qPrintable(QString::fromStdString(vx9kr::test::Describe(afterLast) + " after " +
+                                                   std::to_string(kRuns) + "; " +
+                                                   vx9kr::test::Describe(afterWarmUp))));
+        QCOMPARE(m_device->Files().size(), 5u);
     }
 
     void duringARunInputsAreOffAndCloseIsRefused() {

@@ -3,13 +3,13 @@
 namespace vx9kr::test {
 
 DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
-                           OnArrival onArrival, OnAnswer onAnswer)
+                           OnArrival onArrival, OnAnswer onAnswer, sim::DeviceState state)
     : onArrival_(std::move(onArrival)), onAnswer_(std::move(onAnswer)) {
     service_ = midi::JackMidiService::Create("VX9KR", problem_);
     if (!service_)
         return;
     device_ = std::make_unique<sim::VirtualVx9kr>(
-        clock_, std::move(setup), sim::FreshDeviceState(),
+        clock_, std::move(setup), std::move(state),
         [this](std::vector<std::uint8_t> answer) { Answer(answer); });
     auto ports = service_->OpenVirtualPorts(
         "MIDI IN", "MIDI OUT",
@@ -51,6 +51,14 @@ void DeviceOnJack::Answer(const std::vector<std::uint8_t>& answer) {
     std::lock_guard lock(mutex_);
     if (ports_.output)
         ports_.output->Send(answer);
+}
+
+bool DeviceOnJack::SetPower(sim::DevicePower power, std::string& why) {
+    return device_ && device_->SetPower(power, why);
+}
+
+sim::DeviceState DeviceOnJack::State() const {
+    return device_ ? device_->State() : sim::DeviceState{};
 }
 
 DeviceOnJack::~DeviceOnJack() {

@@ -27,8 +27,9 @@ class DeviceOnJack {
     // Called on the device's thread with the answer's ordinal, just before it goes to the port.
     using OnAnswer = std::function<void(std::size_t ordinal)>;
 
+    // The device holds `state` (as from the factory unless given).
     DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power, OnArrival onArrival,
-                 OnAnswer onAnswer);
+                 OnAnswer onAnswer, sim::DeviceState state = sim::FreshDeviceState());
     ~DeviceOnJack();
 
     // Empty when the ports are on the server; else why not.
@@ -38,6 +39,10 @@ class DeviceOnJack {
     // from the arrival callback.
     void CloseInput();
     void ClosePorts();
+
+    // The device's power switch, and what it holds now.
+    bool SetPower(sim::DevicePower power, std::string& why);
+    sim::DeviceState State() const;
 
     std::vector<SteadyTime> Arrivals() const;
     // The names of the other programs' ports on the server.

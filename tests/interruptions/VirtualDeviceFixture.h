@@ -21,6 +21,7 @@
 #include "sim/device/VirtualVx9kr.h"
 #include "tests/coreflash/RecordingLoadReporter.h"
 #include "tests/panelflash/RecordingReport.h"
+#include "tests/support/KitFirmware.h"
 
 // The whole virtual VX9KR (both CPUs, its power and what it keeps) behind an in-process cable
 // that a test can cut, with the engines on the host's side and the kit's demonstration firmware,
@@ -116,9 +117,9 @@ class VirtualDeviceFixture : public testing::Test {
         cable_ = std::make_shared<CuttableCable>(*device_);
         host_ = std::make_unique<vx9kr::midi::SimulatorService>(clock_, cable_);
         lcdFolder_ = lcdKit_.Path();
-        for (const auto& [name, bytes] : vx9kr::sim::DemoLcdFiles("0200"))
+        for (const auto& [name, bytes] : vx9kr::sim::DemoLcdFiles(kKitLcdVersion))
             lcdKit_.Write(name, bytes);
-        image_ = mainKit_.Write("vx9kr_v120.pgm", vx9kr::sim::DemoMainImageFile("V1.20"));
+        image_ = mainKit_.Write("vx9kr_v120.pgm", vx9kr::sim::DemoMainImageFile(kKitMainVersion));
     }
     void TearDown() override {
         host_.reset();
@@ -152,35 +153,12 @@ class VirtualDeviceFixture : public testing::Test {
         return sequence.Run(image_, 0, 0, link, report) == LOAD_COMPLETE;
     }
 
-    // What the device holds is the kit's firmware: the LCD files as the update sends them, and
+    // What the device holds is the kit's firmware: the LCD files as the update leaves them, and
     // both regions of the image installed with its bytes.
     void ExpectTheKitsLcdFirmware() {
-        auto expected = vx9kr::sim::DemoLcdFiles("0200");
-        for (auto& [name, bytes] : expected) {
-            if (name.ends_with(".pgm") && bytes.size() > 5 &&
-                std::equal(bytes.begin(), bytes.begin() + 4, "TB3K"))
-                std::copy_n("VX9KR", 5, bytes.begin());
-        }
-        EXPECT_EQ(device_->State().lcdFiles, expected);
+        EXPECT_EQ(device_->State().lcdFiles, KitLcdFilesAsInstalled());
     }
-    void ExpectTheKitsMainFirmware() {
-        const vx9kr::sim::DeviceState state = device_->State();
-        const Bytes image = vx9kr::sim::DemoMainImage("V1.20");
-        for (const auto& [address, size] :
-             {std::pair{vx9kr::sim::kDemoRegion1Address, vx9kr::sim::kDemoRegion1Size},
-              std::pair{vx9kr::sim::kDemoRegion2Address, vx9kr::sim::kDemoRegion2Size}}) {
-            ASSERT_GE(state.mainMemory.size(), std::size_t{address} + size);
-            EXPECT_TRUE(std::equal(image.begin() + address, image.begin() + address + size,
-                                   state.mainMemory.begin() + address))
-                << "region at " << address;
-            bool installed = false;
-            for (const auto& record : state.mainRanges)
-                installed =
-                    installed || (record.range.start == address && record.range.size == size &&
-                                  record.state == vx9kr::sim::MainCpuRangeState::Installed);
-            EXPECT_TRUE(installed) << "region at " << address;
-        }
-    }
+    void ExpectTheKitsMainFirmware() { EXPECT_EQ(MainRegionsNotInstalled(device_->State()), ""); }
 
     vx9kr::VirtualClock clock_;
     vx9kr::test::TempFolder state_;

@@ -70,10 +70,11 @@ class ChaosTest : public testing::Test {
                 continue;
             }
             ++passed;
-            if (verdict.gap) {
+            if (!verdict.gap.empty()) {
                 ++throughGaps;
                 std::printf("chaos: %s, seed %llu: success through a gap of the protocol: %s\n",
-                            update, static_cast<unsigned long long>(seed), verdict.gap);
+                            update, static_cast<unsigned long long>(seed),
+                            std::string(verdict.gap).c_str());
             }
         }
         std::printf(
@@ -131,7 +132,7 @@ TEST_F(ChaosTest, MainLoadSaysTheTruthOverAFaultyCable) {
 // Seeds that found something, kept: each still ends as it did when it was found.
 struct KeptSeed {
     std::uint64_t seed;
-    const char* gap;  // nullptr: the run keeps its word outright
+    std::string_view gap;  // empty: the run keeps its word outright
     const char* why;
 };
 

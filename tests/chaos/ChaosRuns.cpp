@@ -48,7 +48,7 @@ bool Damaged(const sim::CableEvent& event, std::uint16_t code) {
 
 // Each gap with the events that open it.
 struct Gap {
-    const char* name;
+    std::string_view name;
     bool (*opens)(const sim::CableEvent& event);
 };
 
@@ -70,12 +70,12 @@ const Gap kMainGaps[] = {
 };
 
 template <std::size_t N>
-const char* GapOpened(const Gap (&gaps)[N], const RunEnd& run) {
+std::string_view GapOpened(const Gap (&gaps)[N], const RunEnd& run) {
     for (const Gap& gap : gaps)
         for (const sim::CableEvent& event : run.log)
             if (gap.opens(event))
                 return gap.name;
-    return nullptr;
+    return {};
 }
 
 // The device on the run's service: the CPU itself, or the CPU behind the chaotic cable.
@@ -215,10 +215,10 @@ Verdict JudgeLcdRun(const LcdRun& run, const LcdRun& clean) {
         else if (run.inUpdateMode)
             why = "it said \"Complete!\", yet the device is still in its update mode";
         if (!why.empty())
-            if (const char* gap = GapOpened(kLcdGaps, run))
+            if (const std::string_view gap = GapOpened(kLcdGaps, run); !gap.empty())
                 return {{}, gap};
     }
-    return {why.empty() ? why : WithCableLog(why, run)};
+    return {why.empty() ? why : WithCableLog(why, run), {}};
 }
 
 Verdict JudgeMainRun(const MainRun& run, const MainRun& clean, const PgmBuilder& pgm) {
@@ -232,10 +232,10 @@ Verdict JudgeMainRun(const MainRun& run, const MainRun& clean, const PgmBuilder&
                 "it said it was complete, yet the device did not install what a clean load "
                 "installs";
         if (!why.empty())
-            if (const char* gap = GapOpened(kMainGaps, run))
+            if (const std::string_view gap = GapOpened(kMainGaps, run); !gap.empty())
                 return {{}, gap};
     }
-    return {why.empty() ? why : WithCableLog(why, run)};
+    return {why.empty() ? why : WithCableLog(why, run), {}};
 }
 
 Watchdog::Watchdog(std::chrono::seconds limit)

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -58,15 +59,15 @@ MainRun RunMainLoad(const std::filesystem::path& file, const PgmBuilder& pgm,
 // Ways in which a protocol lets a damaged run look whole to any host that keeps to it: a success
 // with the device holding something else is the protocol's, not the kit's, when the cable did
 // what the gap names.
-inline constexpr const char* kUncheckedFileName =
+inline constexpr std::string_view kUncheckedFileName =
     "a file name damaged on its way: names travel without a check";
-inline constexpr const char* kRequestIntoReplyCode =
+inline constexpr std::string_view kRequestIntoReplyCode =
     "a request's code damaged into its own reply code, which the device's refusal carries; the "
     "exit's reply is taken whatever its status";
-inline constexpr const char* kUncheckedRange =
+inline constexpr std::string_view kUncheckedRange =
     "Set Range's start or size damaged: they travel without a check, and Verify's status is not "
     "examined";
-inline constexpr const char* kSpareReply =
+inline constexpr std::string_view kSpareReply =
     "a spare reply (one sent twice, or the answer to a request sent twice) is held and taken as "
     "the next request's, and Verify's status is not examined";
 
@@ -76,7 +77,7 @@ struct Verdict {
     // else why not, with what the cable did.
     std::string fault;
     // A success with the device holding something else, through this gap of the protocol.
-    const char* gap = nullptr;
+    std::string_view gap;
 };
 
 Verdict JudgeLcdRun(const LcdRun& run, const LcdRun& clean);

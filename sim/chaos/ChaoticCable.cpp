@@ -65,7 +65,8 @@ std::string Describe(const CableEvent& event) {
 // answers was delayed.
 class ChaoticCable::FaultyWire final : public midi::DeviceWire {
   public:
-    FaultyWire(ChaoticCable& cable, midi::DeviceWire& wire) : cable_(cable), wire_(wire) {}
+    FaultyWire(ChaoticCable& cable, midi::DeviceWire& wire, Clock::Duration hold)
+        : cable_(cable), wire_(wire), hold_(hold) {}
 
     void Send(std::vector<std::uint8_t> message) override { Cross(Clock::Duration(0), message); }
     void SendLater(Clock::Duration delay, std::vector<std::uint8_t> message) override {
@@ -77,12 +78,10 @@ class ChaoticCable::FaultyWire final : public midi::DeviceWire {
         wire_.SendIncomplete(std::move(bytes));
     }
 
-    Clock::Duration hold{0};
-
   private:
     void Cross(Clock::Duration delay, const Bytes& message) {
         const Decision decision = cable_.Decide(CableDirection::ToHost, message);
-        const Clock::Duration after = hold + delay;
+        const Clock::Duration after = hold_ + delay;
         if (!decision.faulty) {
             Put(after, message);
             return;
@@ -116,6 +115,7 @@ class ChaoticCable::FaultyWire final : public midi::DeviceWire {
 
     ChaoticCable& cable_;
     midi::DeviceWire& wire_;
+    const Clock::Duration hold_;
 };
 
 ChaoticCable::ChaoticCable(std::shared_ptr<midi::DeviceModel> device, ChaosSetup setup)
@@ -123,7 +123,7 @@ ChaoticCable::ChaoticCable(std::shared_ptr<midi::DeviceModel> device, ChaosSetup
 
 void ChaoticCable::Receive(std::span<const std::uint8_t> message, midi::DeviceWire& wire) {
     const Decision decision = Decide(CableDirection::ToDevice, message);
-    FaultyWire out(*this, wire);
+    FaultyWire out(*this, wire, Clock::Duration(0));
     if (!decision.faulty) {
         device_->Receive(message, out);
         return;
@@ -132,10 +132,11 @@ void ChaoticCable::Receive(std::span<const std::uint8_t> message, midi::DeviceWi
         case CableFault::Dropped:
             return;
         case CableFault::DelayedPastLimit:
-        case CableFault::DelayedWithinLimit:
-            out.hold = DelayOf(decision.event.fault);
-            device_->Receive(message, out);
+        case CableFault::DelayedWithinLimit: {
+            FaultyWire late(*this, wire, DelayOf(decision.event.fault));
+            device_->Receive(message, late);
             return;
+        }
         case CableFault::Duplicated:
             device_->Receive(message, out);
             device_->Receive(message, out);

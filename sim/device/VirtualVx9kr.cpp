@@ -88,6 +88,8 @@ void VirtualVx9kr::BringUpLocked(DevicePower power) {
         const bool newAd = ad && state_.lcdFiles.at(*ad) != state_.installedAd;
         leds_.PowerOn(now, newAd ? PanelStart::AdUpdate : PanelStart::Normal);
     }
+    if (setup_.cable)
+        model = setup_.cable(power, std::move(model));
     cable_ = std::make_unique<midi::SimulatorService>(clock_, model, setup_.speed);
     toDevice_ = cable_->OpenOutput(0, [](midi::SendOutcome) {}).port;
     fromDevice_ =

@@ -32,6 +32,11 @@ struct VirtualVx9krSetup {
     std::function<void(MainCpuBehaviour&)> mainFaults;
     // The front panel's times, shrunk for a rehearsal (1: the guide's times).
     double ledTimeScale = 1.0;
+    // What each CPU, as it starts, is put behind on its cable (a cable with faults); with none
+    // the CPU is on the cable itself.
+    std::function<std::shared_ptr<midi::DeviceModel>(DevicePower,
+                                                     std::shared_ptr<midi::DeviceModel>)>
+        cable;
 };
 
 // A VX9KR that lives outside the programs that update it: what they send arrives through

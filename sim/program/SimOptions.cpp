@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QStandardPaths>
+#include <cstdio>
+
+#include "sim/chaos/ChaoticCable.h"
 
 namespace {
 
@@ -73,6 +76,42 @@ void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
     };
 }
 
+// How long the loaders wait for each answer: Panelflash for the LCD CPU's, Coreflash for the
+// boot loader's. The chaotic cable's delays fall either side of them.
+constexpr auto kLcdReplyLimit = std::chrono::milliseconds(20000);
+constexpr auto kMainReplyLimit = std::chrono::milliseconds(5000);
+constexpr double kDefaultChaosRate = 0.02;
+
+// SEED or SEED:RATE, the rate a chance from 0 to 1.
+bool ChaosFromText(const QString& text, std::uint64_t& seed, double& rate) {
+    const QStringList parts = text.split(':');
+    if (parts.size() > 2)
+        return false;
+    bool ok = false;
+    seed = parts.front().toULongLong(&ok);
+    rate = kDefaultChaosRate;
+    if (ok && parts.size() == 2)
+        rate = parts.back().toDouble(&ok);
+    return ok && rate >= 0 && rate <= 1;
+}
+
+// Each start of a CPU draws its faults from the seed plus the number of starts before it, so
+// that switching the device off and on again is not the same rehearsal once more.
+void PutChaos(std::uint64_t seed, double rate, VirtualVx9krSetup& setup) {
+    auto starts = std::make_shared<std::uint64_t>(0);
+    setup.cable = [seed, rate, starts](DevicePower power,
+                                       std::shared_ptr<vx9kr::midi::DeviceModel> cpu) {
+        vx9kr::sim::ChaosSetup chaos;
+        chaos.seed = seed + (*starts)++;
+        chaos.rate = rate;
+        chaos.replyLimit = power == DevicePower::Boot ? kMainReplyLimit : kLcdReplyLimit;
+        chaos.onEvent = [](const vx9kr::sim::CableEvent& event) {
+            std::fprintf(stderr, "vx9kr-sim: chaos: %s\n", vx9kr::sim::Describe(event).c_str());
+        };
+        return std::make_shared<vx9kr::sim::ChaoticCable>(std::move(cpu), std::move(chaos));
+    };
+}
+
 }  // namespace
 
 std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString& message,
@@ -99,6 +138,11 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
         {"late-reply", "Before the answer to message N, send the answer before it once more.", "N"},
         {"foreign-reply", "Before the answer to message N, send an answer to another request.",
          "N"},
+        {"chaos",
+         "Each message, either way, meets a fault with chance RATE (0.02): lost, late past the "
+         "loader's limit or just within it, sent twice, cut short, or one byte damaged, drawn "
+         "from SEED (the n-th start of a CPU from SEED + n); each is told on standard error.",
+         "SEED[:RATE]"},
     });
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -132,11 +176,17 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
         Count(parser, "silent-from", faults.silentFrom) && Count(parser, "busy", faults.busy) &&
         Count(parser, "resend", faults.resend) && Count(parser, "late-reply", faults.lateReply) &&
         Count(parser, "foreign-reply", faults.foreignReply);
-    if (!valid) {
+    std::uint64_t chaosSeed = 0;
+    double chaosRate = 0;
+    const bool chaos = parser.isSet("chaos");
+    const bool chaosValid = !chaos || ChaosFromText(parser.value("chaos"), chaosSeed, chaosRate);
+    if (!valid || !chaosValid) {
         message = QStringLiteral("vx9kr-sim: an option's value is not one it takes; see --help");
         exitCode = 2;
         return std::nullopt;
     }
     PutFaults(faults, options.setup);
+    if (chaos)
+        PutChaos(chaosSeed, chaosRate, options.setup);
     return options;
 }

@@ -11,6 +11,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
+#include "tests/panelflash/LcdUpdateFiles.h"
 #include "tests/panelflash/RecordingReport.h"
 
 using namespace std::chrono_literals;
@@ -20,33 +21,10 @@ using vx9kr::sim::LcdCpuModel;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Files = std::map<std::string, Bytes>;
-
-Bytes Firmware(std::size_t size, std::uint8_t seed) {
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 37);
-    return bytes;
-}
-
-// The folder an operator gets: five files, the AD firmware with its old signature.
-Files UpdateFiles(const std::string& kt4wName = "kt4w0200.bin") {
-    Bytes ad = Firmware(3600, 5);
-    std::copy_n("TB3K", 4, ad.begin());
-    return {{"qrx41m.bin", Firmware(3500, 1)},
-            {kt4wName, Firmware(7001, 2)},
-            {"pix7ABCD.bin", Firmware(1, 3)},
-            {"fxt60001.bin", Firmware(0, 4)},
-            {"hq212345.pgm", ad}};
-}
-
-// What the device must hold after the update: the files as on disk, the AD firmware beginning
-// with the device's own name.
-Files AsInstalled(Files files) {
-    std::copy_n("VX9KR", 5, files["hq212345.pgm"].begin());
-    return files;
-}
+using vx9kr::test::AsInstalled;
+using vx9kr::test::Firmware;
+using vx9kr::test::UpdateFiles;
+using Files = vx9kr::test::LcdFiles;
 
 class RunOnSimulator : public testing::Test {
   protected:

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <mutex>
 
 #include "platform/VirtualClock.h"
 #include "sim/program/FrontPanel.h"
@@ -24,6 +25,35 @@ class SimProgramTest : public QObject {
 
     QTemporaryDir m_state;
     vx9kr::VirtualClock m_clock;
+
+    // What a device started with `arguments` and switched on as `power` answers to `request`,
+    // sent twenty times, each given time past the loaders' limits.
+    std::vector<vx9kr::sim::Bytes> Answers(const QStringList& arguments, DevicePower power,
+                                           const vx9kr::sim::Bytes& request) {
+        QString message;
+        int code = 0;
+        auto options = ParseSimOptions(QStringList{"vx9kr-sim", "--wire-speed", "0"} + arguments,
+                                       message, code);
+        if (!options)
+            return {};
+        options->setup.stateFolder = m_state.path().toStdString();
+        options->setup.ledTimeScale = 0.01;
+        std::mutex mutex;
+        std::vector<vx9kr::sim::Bytes> answers;
+        vx9kr::sim::VirtualVx9kr device(m_clock, options->setup, vx9kr::sim::FreshDeviceState(),
+                                        [&](vx9kr::sim::Bytes answer) {
+                                            std::lock_guard lock(mutex);
+                                            answers.push_back(std::move(answer));
+                                        });
+        std::string why;
+        device.SetPower(power, why);
+        for (int i = 0; i < 20; ++i) {
+            device.FromHost(request);
+            m_clock.SleepMs(30000);
+        }
+        std::lock_guard lock(mutex);
+        return answers;
+    }
 
     std::unique_ptr<vx9kr::sim::VirtualVx9kr> Device() {
         vx9kr::sim::VirtualVx9krSetup setup;
@@ -46,6 +76,12 @@ class SimProgramTest : public QObject {
         QTest::newRow("unknown power") << QStringList{"--power", "maybe"} << 2 << qint64{0};
         QTest::newRow("negative count") << QStringList{"--busy", "-1"} << 2 << qint64{0};
         QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << qint64{0};
+        QTest::newRow("chaos") << QStringList{"--chaos", "7"} << -1 << qint64{320};
+        QTest::newRow("chaos at a rate") << QStringList{"--chaos", "7:0.5"} << -1 << qint64{320};
+        QTest::newRow("chaos rate above one") << QStringList{"--chaos", "7:2"} << 2 << qint64{0};
+        QTest::newRow("chaos without a seed") << QStringList{"--chaos", "x:0.1"} << 2 << qint64{0};
+        QTest::newRow("chaos with two rates")
+            << QStringList{"--chaos", "7:0.1:1"} << 2 << qint64{0};
     }
 
     void optionsAreReadAsTheHelpSays() {
@@ -84,6 +120,32 @@ class SimProgramTest : public QObject {
         vx9kr::sim::MainCpuBehaviour main;
         options->setup.mainFaults(main);
         QCOMPARE(main.silentFrom, std::optional<std::size_t>{7});
+    }
+
+    // Both CPUs behind the chaotic cable: at rate 1 every message meets a fault, the same seed
+    // plays the same ones, and at rate 0 the device answers as without it.
+    void chaosPutsAFaultyCableBeforeEitherCpu_data() {
+        QTest::addColumn<int>("power");
+        QTest::addColumn<vx9kr::sim::Bytes>("request");
+        QTest::newRow("LCD CPU, version")
+            << static_cast<int>(DevicePower::On)
+            << vx9kr::sim::Bytes{0xF0, 0x43, 0x50, 0x03, 0x00, 0x00, 0x03, 0xF7};
+        QTest::newRow("boot loader, model name")
+            << static_cast<int>(DevicePower::Boot)
+            << vx9kr::sim::Bytes{0xF0, 0x43, 0x50, 0x03, 0x00, 0x00, 0x02, 0xF7};
+    }
+
+    void chaosPutsAFaultyCableBeforeEitherCpu() {
+        QFETCH(int, power);
+        QFETCH(vx9kr::sim::Bytes, request);
+        const auto on = static_cast<DevicePower>(power);
+        const auto clean = Answers({}, on, request);
+        QCOMPARE(clean.size(), std::size_t{20});
+        QCOMPARE(Answers({"--chaos", "5:0"}, on, request), clean);
+        const auto chaotic = Answers({"--chaos", "5:1"}, on, request);
+        QVERIFY(chaotic != clean);
+        QCOMPARE(Answers({"--chaos", "5:1"}, on, request), chaotic);
+        QVERIFY(Answers({"--chaos", "6:1"}, on, request) != chaotic);
     }
 
     void headlessCommandsSwitchTheDevice() {

@@ -121,7 +121,11 @@ class VirtualDeviceFixture : public testing::Test {
             lcdKit_.Write(name, bytes);
         image_ = mainKit_.Write("vx9kr_v120.pgm", vx9kr::sim::DemoMainImageFile(kKitMainVersion));
     }
+    // Switched off first, so that the device sends nothing more towards the host while the host's
+    // side goes; then the host's side, whose thread hands requests to the device.
     void TearDown() override {
+        std::string why;
+        device_->SetPower(DevicePower::Off, why);
         host_.reset();
         device_.reset();
     }

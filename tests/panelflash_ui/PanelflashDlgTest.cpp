@@ -336,13 +336,10 @@ class PanelflashDlgTest : public PanelflashFixture {
                 afterWarmUp = vx9kr::test::HeldNow();
         }
         const vx9kr::test::ProcessResources afterLast = vx9kr::test::HeldNow();
-        qInfo("after %d runs: %s; after %d: %s", kWarmUpRuns,
-              vx9kr::test::Describe(afterWarmUp).c_str(), kRuns,
-              vx9kr::test::Describe(afterLast).c_str());
-        QVERIFY2(vx9kr::test::HoldsNoMore(afterLast, afterWarmUp),
-                 qPrintable(QString::fromStdString(vx9kr::test::Describe(afterLast) + " after " +
-                                                   std::to_string(kRuns) + "; " +
-                                                   vx9kr::test::Describe(afterWarmUp))));
+        const std::string figures =
+            vx9kr::test::DescribeRuns(kWarmUpRuns, afterWarmUp, kRuns, afterLast);
+        qInfo("%s", figures.c_str());
+        QVERIFY2(vx9kr::test::HoldsNoMore(afterLast, afterWarmUp), figures.c_str());
         QCOMPARE(m_device->Files().size(), 5u);
     }
 

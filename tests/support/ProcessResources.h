@@ -57,4 +57,11 @@ inline std::string Describe(const ProcessResources& held) {
            " threads, " + std::to_string(held.openFiles) + " open files";
 }
 
+// "after 5 runs: ...; after 20: ...", for a test's output and its failure message.
+inline std::string DescribeRuns(int earlyRuns, const ProcessResources& early, int runs,
+                                const ProcessResources& last) {
+    return "after " + std::to_string(earlyRuns) + " runs: " + Describe(early) + "; after " +
+           std::to_string(runs) + ": " + Describe(last);
+}
+
 }  // namespace vx9kr::test

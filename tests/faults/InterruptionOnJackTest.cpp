@@ -98,7 +98,7 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
     const Case& c = GetParam();
     const sim::DevicePower mode = c.main ? sim::DevicePower::Boot : sim::DevicePower::On;
     std::unique_ptr<ChildProcess> loader;
-    std::mutex mutex;  // guards the loader's pointer against the device's thread
+    std::mutex mutex;  // guards the loader's pointer and the cut against the device's thread
     std::future<void> cut;
     DeviceOnJack* devicePointer = nullptr;
 
@@ -110,6 +110,7 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
                 if (ordinal != c.ordinal)
                     return true;
                 // Not on the device's thread: closing ports waits for it.
+                std::lock_guard lock(mutex);
                 cut = std::async(std::launch::async, [&] {
                     std::lock_guard lock(mutex);
                     if (c.way == Way::LoaderKilled)
@@ -127,9 +128,14 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
             loader = StartLoader(c.main);
         }
         ASSERT_TRUE(loader->WaitForEnd(120s)) << loader->Output();
-        ASSERT_TRUE(cut.valid()) << "the update never reached request " << c.ordinal << "\n"
-                                 << loader->Output();
-        cut.wait();
+        std::future<void> struck;
+        {
+            std::lock_guard lock(mutex);
+            struck = std::move(cut);
+        }
+        ASSERT_TRUE(struck.valid()) << "the update never reached request " << c.ordinal << "\n"
+                                    << loader->Output();
+        struck.wait();
         EXPECT_NE(loader->ExitStatus(), 0) << "the cut-off update said it completed\n"
                                            << loader->Output();
         // As the guide has it: the device switched off, its cable back, switched on again.

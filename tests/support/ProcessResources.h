@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,12 @@ inline ProcessResources HeldNow() {
          !error && entry != end; entry.increment(error))
         ++held.openFiles;
     return held;
+}
+
+// The most of each of the two.
+inline ProcessResources Most(const ProcessResources& a, const ProcessResources& b) {
+    return {std::max(a.residentKb, b.residentKb), std::max(a.threads, b.threads),
+            std::max(a.openFiles, b.openFiles)};
 }
 
 // Whether `later` holds nothing more than `earlier`: threads and open files no more, resident

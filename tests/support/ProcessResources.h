@@ -1,9 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vx9kr::test {
 
@@ -30,7 +33,13 @@ inline constexpr bool kResidentMemoryTells = true;
 // How far resident memory may move between two moments of the same work: the allocator's pages.
 inline constexpr long kResidentSlackKb = 1024;
 
+// The C library's allocator keeps freed blocks for reuse, and whether the device's 4 MiB copies of
+// its memory come back to the system when freed depends on the sizes freed before them; handing
+// back what is free first makes resident memory count what the process still holds.
 inline ProcessResources HeldNow() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     ProcessResources held;
     std::ifstream status("/proc/self/status");
     for (std::string key; status >> key;) {
@@ -46,12 +55,6 @@ inline ProcessResources HeldNow() {
     return held;
 }
 
-// The most of each of the two.
-inline ProcessResources Most(const ProcessResources& a, const ProcessResources& b) {
-    return {std::max(a.residentKb, b.residentKb), std::max(a.threads, b.threads),
-            std::max(a.openFiles, b.openFiles)};
-}
-
 // Whether `later` holds nothing more than `earlier`: threads and open files no more, resident
 // memory within the slack where it tells.
 inline bool HoldsNoMore(const ProcessResources& later, const ProcessResources& earlier) {
@@ -64,10 +67,10 @@ inline std::string Describe(const ProcessResources& held) {
            " threads, " + std::to_string(held.openFiles) + " open files";
 }
 
-// "after 5 runs: ...; after 20: ...", for a test's output and its failure message.
+// "after run 5: ...; after run 20: ...", for a test's output and its failure message.
 inline std::string DescribeRuns(int earlyRuns, const ProcessResources& early, int runs,
                                 const ProcessResources& last) {
-    return "after " + std::to_string(earlyRuns) + " runs: " + Describe(early) + "; after " +
+    return "after run " + std::to_string(earlyRuns) + ": " + Describe(early) + "; after run " +
            std::to_string(runs) + ": " + Describe(last);
 }
 

@@ -40,12 +40,13 @@ TEST_F(RepeatedUpdates, AHundredInARowLeaveNothingBehind) {
         }
     }
     const ProcessResources afterLast = HeldNow();
+    const std::uintmax_t keptAfterLast = BytesIn(state_.Path());
     const std::string figures = DescribeRuns(1, afterFirst, kRounds, afterLast);
     EXPECT_TRUE(HoldsNoMore(afterLast, afterFirst)) << figures;
-    EXPECT_EQ(BytesIn(state_.Path()), keptAfterFirst);
+    EXPECT_EQ(keptAfterLast, keptAfterFirst);
     ExpectTheKitsLcdFirmware();
     ExpectTheKitsMainFirmware();
-    std::printf("%s; state folder %ju bytes\n", figures.c_str(), BytesIn(state_.Path()));
+    std::printf("%s; state folder %ju bytes\n", figures.c_str(), keptAfterLast);
 }
 
 }  // namespace

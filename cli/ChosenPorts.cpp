@@ -1,5 +1,5 @@
 #include "cli/CommandTable.h"
-#include "cli/PortMatch.h"
+#include "platform/midi/PortMatch.h"
 
 namespace vx9kr::cli {
 
@@ -9,15 +9,15 @@ std::optional<ChosenPorts> ChoosePorts(midi::MidiService& service, const OptionV
     const std::vector<midi::PortInfo> outputs = service.Outputs();
     const std::string& in = options.find("--in")->second;
     const std::string& out = options.find("--out")->second;
-    const midi::PortInfo* input = MatchPort(inputs, in);
-    const midi::PortInfo* output = MatchPort(outputs, out);
+    const midi::PortInfo* input = midi::MatchPort(inputs, in);
+    const midi::PortInfo* output = midi::MatchPort(outputs, out);
     if (!input) {
         env.err << kProgramName << ": no MIDI input matches '" << in
-                << "'; inputs: " << DescribePortNames(inputs) << "\n";
+                << "'; inputs: " << midi::DescribePortNames(inputs) << "\n";
     }
     if (!output) {
         env.err << kProgramName << ": no MIDI output matches '" << out
-                << "'; outputs: " << DescribePortNames(outputs) << "\n";
+                << "'; outputs: " << midi::DescribePortNames(outputs) << "\n";
     }
     env.err.flush();
     if (!input || !output)

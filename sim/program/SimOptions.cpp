@@ -14,9 +14,12 @@ using vx9kr::sim::VirtualVx9krSetup;
 constexpr const char* kDescription =
     "A virtual VX9KR on the system's MIDI service, for rehearsing an update with the kit.\n"
     "It offers the ports VX9KR:MIDI IN (what the computer sends) and VX9KR:MIDI OUT (what the\n"
-    "device answers); VX9KR_MIDI chooses the service (jack, alsa, core). Switched on it is the\n"
-    "LCD CPU; switched on with the Mode switch held it is the Main CPU's boot loader. What it\n"
-    "holds is kept in its state folder whenever it is switched off, and when it ends.\n"
+    "device answers); VX9KR_MIDI chooses the service (jack, alsa, core, winmm). With --in and\n"
+    "--out it takes two of the system's ports instead, as `vx9kr-flash ports` lists them: on\n"
+    "Windows, the far ends of two virtual MIDI cables whose near ends the kit takes.\n"
+    "Switched on it is the LCD CPU; switched on with the Mode switch held it is the Main CPU's\n"
+    "boot loader. What it holds is kept in its state folder whenever it is switched off, and\n"
+    "when it ends.\n"
     "\n"
     "With --headless it reads commands from its standard input, one a line:\n"
     "  power on      switch on: the LCD CPU answers\n"
@@ -126,6 +129,14 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
         {"state", "Keep the device's state in DIR (default " + defaultState + ").", "DIR",
          defaultState},
         {"headless", "No front panel; commands from standard input."},
+        {"in",
+         "Read what the computer sends from the system's MIDI input NAME (or the first whose "
+         "name begins so), in place of a port of its own; with --out.",
+         "NAME"},
+        {"out",
+         "Answer on the system's MIDI output NAME (or the first whose name begins so), in "
+         "place of a port of its own; with --in.",
+         "NAME"},
         {"power", "Start switched off, on, or on in boot mode.", "off|on|boot", "off"},
         {"dump", "Print the kept state as JSON and end."},
         {"wire-speed", "The cable's speed in baud (31250, as a MIDI cable), or 0 for none.", "BAUD",
@@ -159,6 +170,14 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
     options.headless = parser.isSet("headless");
     options.dump = parser.isSet("dump");
     options.setup.stateFolder = parser.value("state").toStdString();
+    options.input = parser.value("in").toStdString();
+    options.output = parser.value("out").toStdString();
+    if (parser.isSet("in") != parser.isSet("out") ||
+        (parser.isSet("in") && (options.input.empty() || options.output.empty()))) {
+        message = QStringLiteral("vx9kr-sim: --in and --out name the system's ports together");
+        exitCode = 2;
+        return std::nullopt;
+    }
     bool powerOk = false;
     options.power = PowerFromText(parser.value("power"), powerOk);
     bool baudOk = false;

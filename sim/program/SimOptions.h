@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "sim/device/VirtualVx9kr.h"
 
@@ -12,6 +13,12 @@ struct SimOptions {
     bool headless = false;
     bool dump = false;  // print the kept state and end
     vx9kr::sim::DevicePower power = vx9kr::sim::DevicePower::Off;
+    // The system's ports the device uses in place of ports of its own, by the names (or their
+    // beginnings) the kit lists: its MIDI IN reads `input`, its MIDI OUT writes `output`. Both
+    // or neither: where a service offers no ports of a program's own, as WinMM, the device sits
+    // at the far ends of two virtual cables.
+    std::string input;
+    std::string output;
 };
 
 // The options from the command line, or nothing with `message` set: the help text that was asked

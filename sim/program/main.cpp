@@ -6,6 +6,7 @@
 
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
+#include "platform/midi/PortMatch.h"
 #include "platform/midi/SystemBackends.h"
 #include "sim/program/FrontPanel.h"
 #include "sim/program/HeadlessCommands.h"
@@ -49,10 +50,6 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
                             std::string& why) {
     DevicePorts ports;
     const auto sent = [](vx9kr::midi::SendOutcome) {};
-    if (choice == "simulator") {
-        why = "the simulated device lives on a real MIDI service; VX9KR_MIDI names one";
-        return ports;
-    }
 #ifdef VX9KR_WITH_JACK
     const bool system = choice.empty() || choice == "system";
 #ifdef __linux__
@@ -96,7 +93,7 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
         rtmidi.backend->openVirtualPorts(*service, names, std::move(onReceive), sent, why);
     if (!opened.input || !opened.output) {
         why = "the MIDI service " + service->Name() + " offers no ports of a program's own (" +
-              why + ")";
+              why + "); name two of the system's ports with --in and --out";
         return ports;
     }
     const std::string prefix = alone ? "" : names.client + ":";
@@ -104,6 +101,54 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
         prefix + names.input + " and " + prefix + names.output + " on " + service->Name();
     ports = {std::move(service), std::move(opened.input), std::move(opened.output),
              std::move(where)};
+    return ports;
+}
+
+// Two of the system's ports, chosen by name as `vx9kr-flash` chooses them: where the service
+// offers no ports of a program's own (WinMM), the device sits at the far ends of two virtual
+// cables whose near ends the kit takes.
+DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options,
+                            vx9kr::Clock& clock, vx9kr::midi::ReceiveHandler onReceive,
+                            std::string& why) {
+    DevicePorts ports;
+    vx9kr::midi::ServiceChoice chosen = vx9kr::midi::CreateMidiService(choice, clock, {});
+    if (!chosen.service) {
+        why = chosen.error;
+        return ports;
+    }
+    vx9kr::midi::MidiService& service = *chosen.service;
+    if (const std::string problem = service.Problem(); !problem.empty()) {
+        why = problem;
+        return ports;
+    }
+    const std::vector<vx9kr::midi::PortInfo> inputs = service.Inputs();
+    const std::vector<vx9kr::midi::PortInfo> outputs = service.Outputs();
+    const vx9kr::midi::PortInfo* input = vx9kr::midi::MatchPort(inputs, options.input);
+    const vx9kr::midi::PortInfo* output = vx9kr::midi::MatchPort(outputs, options.output);
+    if (!input) {
+        why = "no MIDI input matches '" + options.input +
+              "'; inputs: " + vx9kr::midi::DescribePortNames(inputs);
+        return ports;
+    }
+    if (!output) {
+        why = "no MIDI output matches '" + options.output +
+              "'; outputs: " + vx9kr::midi::DescribePortNames(outputs);
+        return ports;
+    }
+    vx9kr::midi::Opened<vx9kr::midi::MidiInput> in =
+        service.OpenInput(input->number, std::move(onReceive));
+    if (!in.port) {
+        why = "the MIDI input '" + input->name + "' could not be opened: " + in.error;
+        return ports;
+    }
+    vx9kr::midi::Opened<vx9kr::midi::MidiOutput> out =
+        service.OpenOutput(output->number, [](vx9kr::midi::SendOutcome) {});
+    if (!out.port) {
+        why = "the MIDI output '" + output->name + "' could not be opened: " + out.error;
+        return ports;
+    }
+    std::string where = input->name + " and " + output->name + " on " + service.Name();
+    ports = {std::move(chosen.service), std::move(in.port), std::move(out.port), std::move(where)};
     return ports;
 }
 
@@ -132,18 +177,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    vx9kr::SystemClock clock;
     std::atomic<vx9kr::sim::VirtualVx9kr*> listening{nullptr};
-    DevicePorts ports = OpenDevicePorts(
-        vx9kr::midi::ServiceChoiceFromEnvironment(),
-        [&listening](const vx9kr::midi::ReceivedBuffer& buffer) {
-            if (vx9kr::sim::VirtualVx9kr* device = listening.load(); device && buffer.complete)
-                device->FromHost(buffer.bytes);
-        },
-        why);
+    const auto fromHost = [&listening](const vx9kr::midi::ReceivedBuffer& buffer) {
+        if (vx9kr::sim::VirtualVx9kr* device = listening.load(); device && buffer.complete)
+            device->FromHost(buffer.bytes);
+    };
+    const std::string choice = vx9kr::midi::ServiceChoiceFromEnvironment();
+    if (choice == "simulator")
+        return Fail("the simulated device lives on a real MIDI service; VX9KR_MIDI names one");
+    DevicePorts ports = options->input.empty()
+                            ? OpenDevicePorts(choice, fromHost, why)
+                            : OpenSystemPorts(choice, *options, clock, fromHost, why);
     if (!ports.input || !ports.output)
         return Fail(why);
 
-    vx9kr::SystemClock clock;
     vx9kr::midi::MidiOutput& toHost = *ports.output;
     auto device = std::make_unique<vx9kr::sim::VirtualVx9kr>(
         clock, options->setup, std::move(state),

@@ -82,6 +82,14 @@ class SimProgramTest : public QObject {
         QTest::newRow("chaos without a seed") << QStringList{"--chaos", "x:0.1"} << 2 << qint64{0};
         QTest::newRow("chaos with two rates")
             << QStringList{"--chaos", "7:0.1:1"} << 2 << qint64{0};
+        QTest::newRow("the system's ports")
+            << QStringList{"--in", "Loop Cable 1", "--out", "Loop Cable 2"} << -1 << qint64{320};
+        QTest::newRow("an input without an output")
+            << QStringList{"--in", "Loop Cable 1"} << 2 << qint64{0};
+        QTest::newRow("an output without an input")
+            << QStringList{"--out", "Loop Cable 2"} << 2 << qint64{0};
+        QTest::newRow("an empty name")
+            << QStringList{"--in", "", "--out", "Loop Cable 2"} << 2 << qint64{0};
     }
 
     void optionsAreReadAsTheHelpSays() {
@@ -95,6 +103,12 @@ class SimProgramTest : public QObject {
         if (options) {
             QCOMPARE(options->setup.speed.perByte.count(), microsecondsPerByte);
             QCOMPARE(options->power, DevicePower::Off);
+            const qsizetype in = arguments.indexOf("--in");
+            QCOMPARE(QString::fromStdString(options->input),
+                     in < 0 ? QString() : arguments[in + 1]);
+            const qsizetype out = arguments.indexOf("--out");
+            QCOMPARE(QString::fromStdString(options->output),
+                     out < 0 ? QString() : arguments[out + 1]);
         } else {
             QCOMPARE(code, exitCode);
         }
@@ -218,7 +232,7 @@ class SimProgramTest : public QObject {
 
 #ifdef Q_OS_WIN
     // WinMM has no ports of a program's own, so the virtual VX9KR cannot stand on the system's
-    // service there: it says so and ends.
+    // service there by itself: it says so, and how to give it two of the system's ports.
     void onWindowsTheSystemServiceHasNoPortsForTheDevice() {
         QProcess sim;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -231,6 +245,7 @@ class SimProgramTest : public QObject {
         QVERIFY2(said.startsWith("vx9kr-sim: the MIDI service winmm offers no ports of a "
                                  "program's own"),
                  qPrintable(said));
+        QVERIFY2(said.contains("--in and --out"), qPrintable(said));
     }
 #endif
 };

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "cli/PortMatch.h"
+#include "platform/midi/PortMatch.h"
 
 namespace {
 
-using vx9kr::cli::DescribePortNames;
-using vx9kr::cli::MatchPort;
+using vx9kr::midi::DescribePortNames;
+using vx9kr::midi::MatchPort;
 using vx9kr::midi::PortInfo;
 
 const std::vector<PortInfo> kPorts{

@@ -1,9 +1,9 @@
-#include "cli/PortMatch.h"
+#include "platform/midi/PortMatch.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace vx9kr::cli {
+namespace vx9kr::midi {
 namespace {
 
 // ASCII folding only: port names beyond ASCII are compared as they are.
@@ -18,25 +18,25 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-const midi::PortInfo* MatchPort(const std::vector<midi::PortInfo>& ports, std::string_view name) {
+const PortInfo* MatchPort(const std::vector<PortInfo>& ports, std::string_view name) {
     if (name.empty())
         return nullptr;
-    for (const midi::PortInfo& port : ports) {
+    for (const PortInfo& port : ports) {
         if (port.name == name)
             return &port;
     }
-    for (const midi::PortInfo& port : ports) {
+    for (const PortInfo& port : ports) {
         if (BeginsWithIgnoringCase(port.name, name))
             return &port;
     }
     return nullptr;
 }
 
-std::string DescribePortNames(const std::vector<midi::PortInfo>& ports) {
+std::string DescribePortNames(const std::vector<PortInfo>& ports) {
     if (ports.empty())
         return "none";
     std::string text;
-    for (const midi::PortInfo& port : ports) {
+    for (const PortInfo& port : ports) {
         if (!text.empty())
             text += ", ";
         text += "'" + port.name + "'";
@@ -44,4 +44,4 @@ std::string DescribePortNames(const std::vector<midi::PortInfo>& ports) {
     return text;
 }
 
-}  // namespace vx9kr::cli
+}  // namespace vx9kr::midi

@@ -1,10 +1,11 @@
 // Wine's mmdevapi picks the process's audio driver, and winmm takes its MIDI devices from that
 // one driver alone. These answer mmdevapi as a driver that is there but plays and records
 // nothing, so that the loop's MIDI devices are the ones winmm lists.
+#include <windows.h>
+// The rest of the system's headers build on the types windows.h declares.
 #include <audioclient.h>
 #include <audiopolicy.h>
 #include <mmdeviceapi.h>
-#include <windows.h>
 
 namespace {
 

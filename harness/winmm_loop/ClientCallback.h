@@ -1,8 +1,9 @@
 #pragma once
 
+#include <windows.h>
+// The rest of the system's headers build on the types windows.h declares.
 #include <mmddk.h>
 #include <mmsystem.h>
-#include <windows.h>
 
 namespace vx9kr::loop {
 

@@ -1,7 +1,8 @@
 // What winmm calls: the installable driver's entry and the MIDI input and output messages.
+#include <windows.h>
+// The rest of the system's headers build on the types windows.h declares.
 #include <mmddk.h>
 #include <mmsystem.h>
-#include <windows.h>
 
 #include "harness/winmm_loop/LoopDriver.h"
 

@@ -104,12 +104,18 @@ DWORD LoopInput::AddBuffer(MIDIHDR* header, DWORD_PTR size) {
 
 DWORD LoopInput::Start() {
     std::lock_guard guard(lock_);
-    if (!started_) {
-        started_ = true;
-        startTick_ = GetTickCount64();
-        parser_.Reset();
-        skipFrame_ = false;
+    if (started_) {
+        return MMSYSERR_NOERROR;
     }
+    // What the cable carried before the start is not the client's: it goes with the ring.
+    CableTable::Lock lock(*table_);
+    if (lock) {
+        RingClear(table_->Slot(slot_));
+    }
+    started_ = true;
+    startTick_ = GetTickCount64();
+    parser_.Reset();
+    skipFrame_ = false;
     return MMSYSERR_NOERROR;
 }
 
@@ -156,14 +162,17 @@ void LoopInput::Run() {
     std::vector<std::uint8_t> bytes(kRingSize);
     const HANDLE events[] = {stop_, table_->DataEvent(slot_)};
     while (WaitForMultipleObjects(2, events, FALSE, kIdleWaitMs) != WAIT_OBJECT_0) {
-        Deliver(std::span(bytes.data(), Drain(bytes)));
-        std::uint32_t dropped = 0;
+        std::size_t count = 0;
         {
+            // Taken and judged under one lock, so that a start in between cannot pass on what
+            // came before it.
             std::lock_guard guard(lock_);
-            dropped = droppedFrames_;
-            droppedFrames_ = 0;
+            count = Drain(bytes);
+            if (!started_) {
+                count = 0;
+            }
         }
-        CountDropped(dropped);
+        Deliver(std::span(bytes.data(), count));
     }
 }
 
@@ -183,6 +192,7 @@ void LoopInput::Deliver(std::span<const std::uint8_t> bytes) {
     std::size_t next = 0;
     while (next < bytes.size()) {
         std::vector<Notice> notices;
+        std::uint32_t dropped = 0;
         {
             std::lock_guard guard(lock_);
             if (closed_) {
@@ -191,7 +201,12 @@ void LoopInput::Deliver(std::span<const std::uint8_t> bytes) {
             while (next < bytes.size() && notices.empty()) {
                 HandleByte(bytes[next++], notices);
             }
+            dropped = droppedFrames_;
+            droppedFrames_ = 0;
         }
+        // Counted before anything later reaches the client, so that what the client then
+        // reads of the count includes it.
+        CountDropped(dropped);
         // The client may queue the header again from here, and the frame may need it.
         for (const Notice& notice : notices) {
             client_.Notify(notice.message, notice.param1, notice.param2);

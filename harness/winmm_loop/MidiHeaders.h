@@ -1,7 +1,8 @@
 #pragma once
 
-#include <mmsystem.h>
 #include <windows.h>
+// The rest of the system's headers build on the types windows.h declares.
+#include <mmsystem.h>
 
 namespace vx9kr::loop {
 

@@ -3,8 +3,9 @@
 //   vanish NAME          pulls the cable's interface out; restore NAME puts it back
 //   dropped NAME         SysEx frames the cable's input dropped for want of a queued header
 //   pace NAME BAUD       paces the cable at BAUD (10 bits a byte); 0 for no pacing
-#include <mmsystem.h>
 #include <windows.h>
+// The rest of the system's headers build on the types windows.h declares.
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,252 @@
+// The RtMidi service on WinMM, over the loop's cables under Wine: what goes out on a cable comes in
+// on it, through RtMidi's WinMM backend, Wine's winmm and the loop's driver, as through a virtual
+// cable on Windows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "harness/winmm_loop/LoopControl.h"
+#include "platform/midi/PortMatch.h"
+#include "platform/midi/rtmidi/RtMidiService.h"
+
+namespace vx9kr::midi {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// Cables of the loop that no other test of the kit uses.
+constexpr const char* kCable = "Loop Cable 3";
+constexpr const char* kLongCable = "Loop Cable 5 with a long name!!";
+
+Bytes SysEx(std::size_t size, std::uint8_t fill) {
+    Bytes message(size, fill);
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    return message;
+}
+
+// What an input received, waited for with a bound.
+class Received {
+  public:
+    ReceiveHandler Handler() {
+        return [this](const ReceivedBuffer& buffer) {
+            std::lock_guard lock(mutex_);
+            messages_.push_back({{buffer.bytes.begin(), buffer.bytes.end()}, buffer.complete});
+            changed_.notify_all();
+        };
+    }
+    // The messages once `count` have come, or what came within the bound.
+    std::vector<std::pair<Bytes, bool>> WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return messages_.size() >= count; });
+        return messages_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<Bytes, bool>> messages_;
+};
+
+// The outcome of each send, waited for with a bound.
+class Sent {
+  public:
+    SentHandler Handler() {
+        return [this](SendOutcome outcome) {
+            std::lock_guard lock(mutex_);
+            outcomes_.push_back(outcome);
+            changed_.notify_all();
+        };
+    }
+    std::vector<SendOutcome> WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return outcomes_.size() >= count; });
+        return outcomes_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<SendOutcome> outcomes_;
+};
+
+// The cable's interface pulled out for the object's life.
+class PulledCable {
+  public:
+    explicit PulledCable(const char* cable) : cable_(cable) {
+        EXPECT_TRUE(control_.Vanish(cable_)) << cable_;
+    }
+    ~PulledCable() { control_.Restore(cable_); }
+
+  private:
+    loop::LoopControl control_;
+    const char* cable_;
+};
+
+class RtMidiWinMmLoopTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        service_ = RtMidiService::Create("winmm", error_);
+        ASSERT_TRUE(service_) << error_;
+        ASSERT_EQ(service_->Problem(), "");
+    }
+
+    // The number of `name` among `ports`, found as the kit finds a saved name.
+    static int NumberOf(const std::vector<PortInfo>& ports, const std::string& name) {
+        const PortInfo* port = MatchPort(ports, name);
+        return port ? port->number : -1;
+    }
+
+    std::string error_;
+    std::unique_ptr<RtMidiService> service_;
+};
+
+std::vector<std::string> Names(const std::vector<PortInfo>& ports) {
+    std::vector<std::string> names;
+    for (const PortInfo& port : ports)
+        names.push_back(port.name);
+    return names;
+}
+
+// The names are the drivers' product names, as Windows lists them, with nothing appended.
+TEST_F(RtMidiWinMmLoopTest, ListsEachCableByItsProductNameBothWays) {
+    for (const auto& ports : {service_->Inputs(), service_->Outputs()}) {
+        const std::vector<std::string> names = Names(ports);
+        for (const char* cable :
+             {"Loop Cable 1", "Loop Cable 2", kCable, "Loop Cable 10", kLongCable}) {
+            EXPECT_NE(std::find(names.begin(), names.end(), cable), names.end())
+                << cable << " not among the ports";
+        }
+    }
+}
+
+// A saved name finds its port again by its whole name first, so "Loop Cable 1" never takes
+// "Loop Cable 10"; a beginning takes the first listed that begins so.
+TEST_F(RtMidiWinMmLoopTest, ASavedNameFindsItsCableAmongNamesThatBeginAlike) {
+    const std::vector<PortInfo> inputs = service_->Inputs();
+    const PortInfo* one = MatchPort(inputs, "Loop Cable 1");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->name, "Loop Cable 1");
+    const PortInfo* ten = MatchPort(inputs, "loop cable 10");
+    ASSERT_NE(ten, nullptr);
+    EXPECT_EQ(ten->name, "Loop Cable 10");
+    const PortInfo* longest = MatchPort(inputs, kLongCable);
+    ASSERT_NE(longest, nullptr);
+    EXPECT_EQ(longest->name.size(), 31u);
+}
+
+// The kit's longest message out, and answers longer than one of RtMidi's input buffers in, each
+// whole and once, in order.
+TEST_F(RtMidiWinMmLoopTest, LongSysExGoesOutAndComesBackWhole) {
+    Received received;
+    Sent sent;
+    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
+    ASSERT_TRUE(input.port) << input.error;
+    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
+    ASSERT_TRUE(output.port) << output.error;
+    input.port->Start();
+
+    const std::vector<Bytes> messages{SysEx(4021, 0x11), SysEx(1025, 0x22), SysEx(9, 0x33),
+                                      SysEx(2048, 0x44)};
+    for (const Bytes& message : messages)
+        ASSERT_EQ(output.port->Send(message), "");
+    EXPECT_EQ(sent.WaitFor(messages.size()),
+              std::vector<SendOutcome>(messages.size(), SendOutcome::Sent));
+    const auto arrived = received.WaitFor(messages.size());
+    ASSERT_EQ(arrived.size(), messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(arrived[i].first, messages[i]) << "message " << i;
+        EXPECT_TRUE(arrived[i].second) << "message " << i;
+    }
+}
+
+// What arrives before the input is started is dropped, as from a device.
+TEST_F(RtMidiWinMmLoopTest, NothingIsHandedOnBeforeTheInputStarts) {
+    Received received;
+    Sent sent;
+    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
+    ASSERT_TRUE(input.port) << input.error;
+    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
+    ASSERT_TRUE(output.port) << output.error;
+    ASSERT_EQ(output.port->Send(SysEx(1500, 0x55)), "");
+    ASSERT_EQ(sent.WaitFor(1), std::vector<SendOutcome>{SendOutcome::Sent});
+    input.port->Start();
+    ASSERT_EQ(output.port->Send(SysEx(8, 0x66)), "");
+    const auto arrived = received.WaitFor(1);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0].first, SysEx(8, 0x66));
+}
+
+// An input closed while a long message is still coming in frees its cable for the next.
+TEST_F(RtMidiWinMmLoopTest, ClosingWhileInputIsPendingFreesTheCable) {
+    Sent sent;
+    const int inputNumber = NumberOf(service_->Inputs(), kCable);
+    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
+    ASSERT_TRUE(output.port) << output.error;
+    for (int round = 0; round < 5; ++round) {
+        Received received;
+        auto input = service_->OpenInput(inputNumber, received.Handler());
+        ASSERT_TRUE(input.port) << "round " << round << ": " << input.error;
+        input.port->Start();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(output.port->Send(SysEx(4021, 0x77)), "");
+        input.port->Close();
+    }
+    EXPECT_EQ(sent.WaitFor(20).size(), 20u);
+}
+
+// A cable pulled between the list and the open: the open says so in the kit's words.
+TEST_F(RtMidiWinMmLoopTest, ACableGoneBeforeTheOpenIsRefused) {
+    const std::vector<PortInfo> inputs = service_->Inputs();
+    const std::vector<PortInfo> outputs = service_->Outputs();
+    const PulledCable pulled(kCable);
+    auto input = service_->OpenInput(NumberOf(inputs, kCable), [](const ReceivedBuffer&) {});
+    EXPECT_FALSE(input.port);
+    EXPECT_NE(input.error, "");
+    auto output = service_->OpenOutput(NumberOf(outputs, kCable), [](SendOutcome) {});
+    EXPECT_FALSE(output.port);
+    EXPECT_NE(output.error, "");
+}
+
+// A cable pulled during a run: what is sent then fails, nothing arrives, and once the cable is
+// back a port opened anew carries again.
+TEST_F(RtMidiWinMmLoopTest, ACableGoneDuringARunFailsItsSends) {
+    Received received;
+    Sent sent;
+    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
+    ASSERT_TRUE(input.port) << input.error;
+    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
+    ASSERT_TRUE(output.port) << output.error;
+    input.port->Start();
+    {
+        const PulledCable pulled(kCable);
+        ASSERT_EQ(output.port->Send(SysEx(64, 0x12)), "");
+        EXPECT_EQ(sent.WaitFor(1), std::vector<SendOutcome>{SendOutcome::Failed});
+    }
+    output.port->Close();
+    input.port->Close();
+
+    Received again;
+    Sent sentAgain;
+    auto newInput = service_->OpenInput(NumberOf(service_->Inputs(), kCable), again.Handler());
+    ASSERT_TRUE(newInput.port) << newInput.error;
+    auto newOutput =
+        service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sentAgain.Handler());
+    ASSERT_TRUE(newOutput.port) << newOutput.error;
+    newInput.port->Start();
+    ASSERT_EQ(newOutput.port->Send(SysEx(64, 0x34)), "");
+    const auto arrived = again.WaitFor(1);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0].first, SysEx(64, 0x34));
+    EXPECT_TRUE(received.WaitFor(0).empty());
+}
+
+}  // namespace
+}  // namespace vx9kr::midi

@@ -51,8 +51,24 @@ bool Count(const QCommandLineParser& parser, const QString& name,
 
 // The faults an operator can rehearse, by message ordinal counted from switching on.
 struct Faults {
-    std::optional<std::size_t> silentFrom, busy, resend, lateReply, foreignReply;
+    std::optional<std::size_t> silentFrom, busy, resend, lateReply, foreignReply, damagedReply;
+    std::optional<std::size_t> slowReply;
+    std::chrono::milliseconds slowBy{0};
 };
+
+// N:MS, the answer to message N held back MS milliseconds.
+bool SlowReply(const QCommandLineParser& parser, Faults& faults) {
+    if (!parser.isSet("slow-reply"))
+        return true;
+    const QStringList parts = parser.value("slow-reply").split(':');
+    if (parts.size() != 2)
+        return false;
+    bool ordinalOk = false;
+    bool delayOk = false;
+    faults.slowReply = parts[0].toULongLong(&ordinalOk);
+    faults.slowBy = std::chrono::milliseconds(parts[1].toULongLong(&delayOk));
+    return ordinalOk && delayOk;
+}
 
 // A reply the Main CPU's boot loader gives to Verify, where it answers something else.
 const vx9kr::sim::Bytes kForeignMainReply{0xF0, 0x43, 0x50, 0x03, 0x00, 0x04, 0x42, 0x01, 0xF7};
@@ -68,6 +84,11 @@ void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
             lcd.strayReplies.push_back({*faults.lateReply, vx9kr::sim::LcdStray::LateReply});
         if (faults.foreignReply)
             lcd.strayReplies.push_back({*faults.foreignReply, vx9kr::sim::LcdStray::ForeignReply});
+        if (faults.slowReply)
+            lcd.slowReplies[*faults.slowReply] = faults.slowBy;
+        // The status byte, so that the answer matches no request the loader waits for.
+        if (faults.damagedReply)
+            lcd.corruptReplies.push_back({*faults.damagedReply, 6, 0x01});
     };
     setup.mainFaults = [faults](vx9kr::sim::MainCpuBehaviour& main) {
         main.silentFrom = faults.silentFrom;
@@ -76,6 +97,10 @@ void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
             main.unasked.push_back({*faults.lateReply, {}});
         if (faults.foreignReply)
             main.unasked.push_back({*faults.foreignReply, kForeignMainReply});
+        if (faults.slowReply)
+            main.slowReplies[*faults.slowReply] = faults.slowBy;
+        if (faults.damagedReply)
+            main.corruptReplies.insert(*faults.damagedReply);
     };
 }
 
@@ -149,6 +174,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
         {"late-reply", "Before the answer to message N, send the answer before it once more.", "N"},
         {"foreign-reply", "Before the answer to message N, send an answer to another request.",
          "N"},
+        {"slow-reply", "Hold the answer to message N back MS milliseconds.", "N:MS"},
+        {"damaged-reply", "Damage one byte inside the answer to message N.", "N"},
         {"chaos",
          "Each message, either way, meets a fault with chance RATE (0.02): lost, late past the "
          "loader's limit or just within it, sent twice, cut short, or one byte damaged, drawn "
@@ -194,7 +221,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
         powerOk && baudOk && baud >= 0 && scaleOk && options.setup.ledTimeScale > 0 &&
         Count(parser, "silent-from", faults.silentFrom) && Count(parser, "busy", faults.busy) &&
         Count(parser, "resend", faults.resend) && Count(parser, "late-reply", faults.lateReply) &&
-        Count(parser, "foreign-reply", faults.foreignReply);
+        Count(parser, "foreign-reply", faults.foreignReply) &&
+        Count(parser, "damaged-reply", faults.damagedReply) && SlowReply(parser, faults);
     std::uint64_t chaosSeed = 0;
     double chaosRate = 0;
     const bool chaos = parser.isSet("chaos");

@@ -138,13 +138,13 @@ DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options
     vx9kr::midi::Opened<vx9kr::midi::MidiInput> in =
         service.OpenInput(input->number, std::move(onReceive));
     if (!in.port) {
-        why = "the MIDI input '" + input->name + "' could not be opened: " + in.error;
+        why = "'" + input->name + "': " + in.error;
         return ports;
     }
     vx9kr::midi::Opened<vx9kr::midi::MidiOutput> out =
         service.OpenOutput(output->number, [](vx9kr::midi::SendOutcome) {});
     if (!out.port) {
-        why = "the MIDI output '" + output->name + "' could not be opened: " + out.error;
+        why = "'" + output->name + "': " + out.error;
         return ports;
     }
     std::string where = input->name + " and " + output->name + " on " + service.Name();

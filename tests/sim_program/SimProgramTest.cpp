@@ -88,6 +88,10 @@ class SimProgramTest : public QObject {
             << QStringList{"--in", "Loop Cable 1"} << 2 << qint64{0};
         QTest::newRow("an output without an input")
             << QStringList{"--out", "Loop Cable 2"} << 2 << qint64{0};
+        QTest::newRow("a slow reply without its delay")
+            << QStringList{"--slow-reply", "2"} << 2 << qint64{0};
+        QTest::newRow("a slow reply by no number")
+            << QStringList{"--slow-reply", "2:soon"} << 2 << qint64{0};
         QTest::newRow("an empty name")
             << QStringList{"--in", "", "--out", "Loop Cable 2"} << 2 << qint64{0};
     }
@@ -121,9 +125,10 @@ class SimProgramTest : public QObject {
     void faultOptionsReachTheCpus() {
         QString message;
         int code = 0;
-        const auto options = ParseSimOptions(
-            {"vx9kr-sim", "--silent-from", "7", "--busy", "3", "--resend", "2", "--power", "boot"},
-            message, code);
+        const auto options =
+            ParseSimOptions({"vx9kr-sim", "--silent-from", "7", "--busy", "3", "--resend", "2",
+                             "--power", "boot", "--slow-reply", "4:18000", "--damaged-reply", "5"},
+                            message, code);
         QVERIFY(options);
         QCOMPARE(options->power, DevicePower::Boot);
         vx9kr::sim::LcdCpuBehaviour lcd;
@@ -131,9 +136,14 @@ class SimProgramTest : public QObject {
         QCOMPARE(lcd.silentFrom, std::optional<std::size_t>{7});
         QCOMPARE(lcd.defaultBusyAnswers, 3);
         QCOMPARE(lcd.resendBlocks.at(2), 1);
+        QVERIFY(lcd.slowReplies.at(4) == std::chrono::milliseconds(18000));
+        QCOMPARE(lcd.corruptReplies.size(), std::size_t{1});
+        QCOMPARE(lcd.corruptReplies[0].request, std::size_t{5});
         vx9kr::sim::MainCpuBehaviour main;
         options->setup.mainFaults(main);
         QCOMPARE(main.silentFrom, std::optional<std::size_t>{7});
+        QVERIFY(main.slowReplies.at(4) == std::chrono::milliseconds(18000));
+        QVERIFY(main.corruptReplies.contains(5));
     }
 
     // Both CPUs behind the chaotic cable: at rate 1 every message meets a fault, the same seed

@@ -20,6 +20,8 @@ constexpr std::size_t kPacedChunk = 32;
 constexpr std::uint64_t kRoomWaitMicroseconds = 5'000'000;
 constexpr DWORD kRoomPollMs = 50;
 constexpr DWORD kThreadEndWaitMs = 2000;
+// How long a close lets the worker put the short messages still waiting on the cable.
+constexpr DWORD kDrainWaitMs = 2000;
 
 }  // namespace
 
@@ -62,13 +64,25 @@ DWORD LoopOutput::Open() {
 DWORD LoopOutput::Close() {
     {
         std::lock_guard guard(lock_);
-        if (!queue_.empty()) {
+        // Only a header the client still owns holds the device open. Wine's winmm frees the
+        // handle whatever the answer, so refusing for short messages would leave the device open
+        // for good, and a client that closes right after its last note (RtMidi does) cannot
+        // close it again.
+        if (std::any_of(queue_.begin(), queue_.end(),
+                        [](const Pending& pending) { return pending.header != nullptr; })) {
             return MIDIERR_STILLPLAYING;
         }
+        closing_ = true;
     }
-    SetEvent(stop_);
-    if (GetCurrentThreadId() != threadId_) {
-        WaitForSingleObject(thread_, kThreadEndWaitMs);
+    SetEvent(wake_);
+    // The short messages already sent go on the cable first, as on a wire; a worker that cannot
+    // get them there in time is stopped.
+    if (GetCurrentThreadId() == threadId_ ||
+        WaitForSingleObject(thread_, kDrainWaitMs) != WAIT_OBJECT_0) {
+        SetEvent(stop_);
+        if (GetCurrentThreadId() != threadId_) {
+            WaitForSingleObject(thread_, kThreadEndWaitMs);
+        }
     }
     client_.Notify(MOM_CLOSE, 0, 0);
     return MMSYSERR_NOERROR;
@@ -161,6 +175,10 @@ void LoopOutput::Run() {
     const HANDLE events[] = {stop_, wake_};
     while (WaitForMultipleObjects(2, events, FALSE, kIdleWaitMs) != WAIT_OBJECT_0) {
         while (SendNext()) {
+        }
+        std::lock_guard guard(lock_);
+        if (closing_ && queue_.empty()) {
+            return;
         }
     }
 }

@@ -55,6 +55,8 @@ class LoopOutput : public std::enable_shared_from_this<LoopOutput> {
     std::uint64_t nextId_ = 1;
     std::uint64_t sending_ = 0;
     std::uint8_t runningStatus_ = 0;
+    // Set by a close: the worker ends once the short messages still waiting are on the cable.
+    bool closing_ = false;
     // The worker's alone: when the wire is free for the next byte.
     std::uint64_t wireFreeAt_ = 0;
     HANDLE wake_;

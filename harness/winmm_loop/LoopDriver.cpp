@@ -121,6 +121,9 @@ DWORD LoopDriver::OutMessage(UINT device, UINT message, DWORD_PTR user, DWORD_PT
             return Opened<LoopOutput>(user).LongMessage(reinterpret_cast<MIDIHDR*>(param1), param2);
         case MODM_RESET:
             return Opened<LoopOutput>(user).Reset();
+        // A cable has no volume; a call without room for the answer is wrong all the same.
+        case MODM_GETVOLUME:
+            return param1 == 0 ? MMSYSERR_INVALPARAM : MMSYSERR_NOTSUPPORTED;
         default:
             return MMSYSERR_NOTSUPPORTED;
     }

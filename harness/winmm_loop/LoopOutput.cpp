@@ -107,7 +107,7 @@ DWORD LoopOutput::ShortMessage(DWORD message) {
     for (int i = 0; i < length; ++i) {
         bytes.push_back(static_cast<std::uint8_t>((message >> (8 * (i + 1))) & 0xFF));
     }
-    if (bytes.empty()) {
+    if (bytes.empty() || SentAtOnce(bytes)) {
         return MMSYSERR_NOERROR;
     }
     queue_.push_back({nextId_++, nullptr, std::move(bytes)});
@@ -124,12 +124,27 @@ DWORD LoopOutput::LongMessage(MIDIHDR* header, DWORD_PTR size) {
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(header->lpData);
     std::vector<std::uint8_t> bytes(data, data + header->dwBufferLength);
-    std::lock_guard guard(lock_);
-    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+    std::unique_lock guard(lock_);
     runningStatus_ = 0;
+    if (SentAtOnce(bytes)) {
+        header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        guard.unlock();
+        client_.Notify(MOM_DONE, reinterpret_cast<DWORD_PTR>(header), 0);
+        return MMSYSERR_NOERROR;
+    }
+    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
     queue_.push_back({nextId_++, header, std::move(bytes)});
     SetEvent(wake_);
     return MMSYSERR_NOERROR;
+}
+
+bool LoopOutput::SentAtOnce(std::span<const std::uint8_t> bytes) {
+    if (!queue_.empty() || sending_ != 0 || Pace() != 0) {
+        return false;
+    }
+    // A cable that vanishes halfway loses the rest, as on the worker's way.
+    WriteToCable(bytes);
+    return true;
 }
 
 DWORD LoopOutput::Reset() {

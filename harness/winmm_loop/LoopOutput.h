@@ -16,8 +16,11 @@
 
 namespace vx9kr::loop {
 
-// One open output of a cable. What is sent waits in order for a thread of its own, which puts
-// it on the cable at the cable's pace and then hands each header back with MOM_DONE.
+// One open output of a cable. On a cable without pace a message goes on the cable before the
+// call returns, as with Wine's own drivers: Wine's MIDI mapper and stream player hand over
+// headers that live only for the call and take them back at once. On a paced cable, or behind
+// messages still waiting, it waits in order for a thread of its own, which puts it on the cable
+// at the cable's pace and then hands each header back with MOM_DONE, as a device on a wire does.
 class LoopOutput : public std::enable_shared_from_this<LoopOutput> {
   public:
     LoopOutput(std::shared_ptr<CableTable> table, int slot, const MIDIOPENDESC& desc, DWORD flags);
@@ -38,6 +41,9 @@ class LoopOutput : public std::enable_shared_from_this<LoopOutput> {
         std::vector<std::uint8_t> bytes;
     };
 
+    // Puts `bytes` on an unpaced cable with nothing waiting before them; false when they must
+    // wait their turn. Called with lock_ held.
+    bool SentAtOnce(std::span<const std::uint8_t> bytes);
     static DWORD WINAPI ThreadMain(void* self);
     bool Vanished() const;
     void Run();

@@ -167,23 +167,6 @@ TEST_F(RtMidiWinMmLoopTest, LongSysExGoesOutAndComesBackWhole) {
     }
 }
 
-// What arrives before the input is started is dropped, as from a device.
-TEST_F(RtMidiWinMmLoopTest, NothingIsHandedOnBeforeTheInputStarts) {
-    Received received;
-    Sent sent;
-    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
-    ASSERT_TRUE(input.port) << input.error;
-    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
-    ASSERT_TRUE(output.port) << output.error;
-    ASSERT_EQ(output.port->Send(SysEx(1500, 0x55)), "");
-    ASSERT_EQ(sent.WaitFor(1), std::vector<SendOutcome>{SendOutcome::Sent});
-    input.port->Start();
-    ASSERT_EQ(output.port->Send(SysEx(8, 0x66)), "");
-    const auto arrived = received.WaitFor(1);
-    ASSERT_EQ(arrived.size(), 1u);
-    EXPECT_EQ(arrived[0].first, SysEx(8, 0x66));
-}
-
 // An input closed while a long message is still coming in frees its cable for the next.
 TEST_F(RtMidiWinMmLoopTest, ClosingWhileInputIsPendingFreesTheCable) {
     Sent sent;

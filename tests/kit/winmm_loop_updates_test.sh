@@ -92,19 +92,26 @@ cat "$work/ports.log"
 grep -qF "$to_device" "$work/ports.log" || fail "no '$to_device' among the ports"
 if grep -qE "Loop Cable 1 [0-9]+$" "$work/ports.log"; then fail "a port's name carries a number"; fi
 
+# Runs the loader ($1: lcd or main) and pulls the cable $3 out once the loader's output shows
+# $2: the run must fail, and never say it completed.
+pull_cable_during() {
+  local loader=$1 sign=$2 cable=$3 status=0
+  : >"$work/flash.log"
+  if [ "$loader" = lcd ]; then flash "${lcd[@]}" & else flash "${main[@]}" & fi
+  local flash_pid=$!
+  for _ in $(seq 300); do grep -q "$sign" "$work/flash.log" && break; sleep 0.1; done
+  grep -q "$sign" "$work/flash.log" || fail "the $loader run showed no '$sign' within 30 s"
+  "$run" "$control" vanish "$cable" >/dev/null
+  wait "$flash_pid" || status=$?
+  cat "$work/flash.log"
+  [ "$status" = 1 ] || fail "the $loader run cut off ended with $status, not 1"
+  if grep -q "Complete" "$work/flash.log"; then fail "the $loader run cut off said it completed"; fi
+  "$run" "$control" restore "$cable" >/dev/null
+}
+
 echo "== a pulled cable cuts the LCD update off; done again, it completes"
 start_device on
-flash "${lcd[@]}" &
-flash_pid=$!
-for _ in $(seq 300); do grep -q "file copy" "$work/flash.log" && break; sleep 0.1; done
-grep -q "file copy" "$work/flash.log" || fail "the update sent no data within 30 s"
-"$run" "$control" vanish "$to_host" >/dev/null
-status=0
-wait "$flash_pid" || status=$?
-cat "$work/flash.log"
-[ "$status" = 1 ] || fail "the update cut off ended with $status, not 1"
-grep -q "Complete" "$work/flash.log" && fail "the update cut off said it completed"
-"$run" "$control" restore "$to_host" >/dev/null
+pull_cable_during lcd "file copy" "$to_host"
 stop_device
 
 echo "== the LCD update and the Main CPU load complete"
@@ -140,16 +147,6 @@ row boot "--damaged-reply 1" main 1 "Select Device failed!!" 0
 
 echo "== the device's cable pulled during the Main CPU load: it fails in the loader's words"
 start_device boot
-flash "${main[@]}" &
-flash_pid=$!
-for _ in $(seq 300); do grep -q "Copying" "$work/flash.log" && break; sleep 0.1; done
-grep -q "Copying" "$work/flash.log" || fail "the load did not begin copying within 30 s"
-"$run" "$control" vanish "$to_device" >/dev/null
-status=0
-wait "$flash_pid" || status=$?
-cat "$work/flash.log"
-[ "$status" = 1 ] || fail "the load cut off ended with $status, not 1"
-grep -q "Complete" "$work/flash.log" && fail "the load cut off said it completed"
-"$run" "$control" restore "$to_device" >/dev/null
+pull_cable_during main "Copying" "$to_device"
 stop_device
 echo "winmm_loop_updates_test: passed"

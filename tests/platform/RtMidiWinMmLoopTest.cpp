@@ -32,49 +32,40 @@ Bytes SysEx(std::size_t size, std::uint8_t fill) {
     return message;
 }
 
-// What an input received, waited for with a bound.
-class Received {
+// What a port's handler was given, waited for with a bound.
+template <typename Item>
+class Collected {
   public:
-    ReceiveHandler Handler() {
-        return [this](const ReceivedBuffer& buffer) {
-            std::lock_guard lock(mutex_);
-            messages_.push_back({{buffer.bytes.begin(), buffer.bytes.end()}, buffer.complete});
-            changed_.notify_all();
-        };
+    void Add(Item item) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+        changed_.notify_all();
     }
-    // The messages once `count` have come, or what came within the bound.
-    std::vector<std::pair<Bytes, bool>> WaitFor(std::size_t count) {
+    // The items once `count` have come, or what came within the bound.
+    std::vector<Item> WaitFor(std::size_t count) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 10s, [&] { return messages_.size() >= count; });
-        return messages_;
+        changed_.wait_for(lock, 10s, [&] { return items_.size() >= count; });
+        return items_;
     }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::pair<Bytes, bool>> messages_;
+    std::vector<Item> items_;
 };
 
-// The outcome of each send, waited for with a bound.
-class Sent {
-  public:
-    SentHandler Handler() {
-        return [this](SendOutcome outcome) {
-            std::lock_guard lock(mutex_);
-            outcomes_.push_back(outcome);
-            changed_.notify_all();
+struct Received : Collected<std::pair<Bytes, bool>> {
+    ReceiveHandler Handler() {
+        return [this](const ReceivedBuffer& buffer) {
+            Add({{buffer.bytes.begin(), buffer.bytes.end()}, buffer.complete});
         };
     }
-    std::vector<SendOutcome> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 10s, [&] { return outcomes_.size() >= count; });
-        return outcomes_;
-    }
+};
 
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<SendOutcome> outcomes_;
+struct Sent : Collected<SendOutcome> {
+    SentHandler Handler() {
+        return [this](SendOutcome outcome) { Add(outcome); };
+    }
 };
 
 // The cable's interface pulled out for the object's life.

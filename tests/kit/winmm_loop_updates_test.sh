@@ -21,6 +21,7 @@ device_pid=
 cleanup() {
   [ -z "$device_pid" ] || kill "$device_pid" 2>/dev/null || true
   "$run" "$control" restore "$to_device" >/dev/null 2>&1 || true
+  "$run" "$control" pace "$to_device" 0 >/dev/null 2>&1 || true
   "$run" "$control" restore "$to_host" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -146,7 +147,11 @@ row on "--damaged-reply 2" lcd 1 "MIDI error 10." 20
 row boot "--damaged-reply 1" main 1 "Select Device failed!!" 0
 
 echo "== the device's cable pulled during the Main CPU load: it fails in the loader's words"
+# Paced at ten times a MIDI cable's speed, the load's data takes some seconds: the cable is pulled
+# in the middle of it, however fast the machine hands the data on.
+"$run" "$control" pace "$to_device" 312500 >/dev/null
 start_device boot
-pull_cable_during main "Copying" "$to_device"
+pull_cable_during main "Loading" "$to_device"
+"$run" "$control" pace "$to_device" 0 >/dev/null
 stop_device
 echo "winmm_loop_updates_test: passed"

@@ -146,12 +146,15 @@ row boot "--slow-reply 1:7000" main 1 "Select Device failed!!" 5
 row on "--damaged-reply 2" lcd 1 "MIDI error 10." 20
 row boot "--damaged-reply 1" main 1 "Select Device failed!!" 0
 
-echo "== the device's cable pulled during the Main CPU load: it fails in the loader's words"
+echo "== the answers' cable pulled during the Main CPU load: it fails in the loader's words"
 # Paced at ten times a MIDI cable's speed, the load's data takes some seconds: the cable is pulled
-# in the middle of it, however fast the machine hands the data on.
+# in the middle of it, however fast the machine hands the data on. It is the cable of the
+# answers: RtMidi's WinMM input cannot be closed while it holds part of a SysEx message (its
+# close hands the buffer back to the driver and then waits for it), which a pulled cable of the
+# requests leaves in the device's input.
 "$run" "$control" pace "$to_device" 312500 >/dev/null
 start_device boot
-pull_cable_during main "Loading" "$to_device"
+pull_cable_during main "Loading" "$to_host"
 "$run" "$control" pace "$to_device" 0 >/dev/null
 stop_device
 echo "winmm_loop_updates_test: passed"

@@ -95,6 +95,12 @@ class RtMidiWinMmLoopTest : public testing::Test {
         return port ? port->number : -1;
     }
 
+    // Both ends of the test's cable, as the kit opens ports: by the numbers their names match.
+    std::pair<Opened<MidiInput>, Opened<MidiOutput>> OpenCable(Received& received, Sent& sent) {
+        return {service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler()),
+                service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler())};
+    }
+
     std::string error_;
     std::unique_ptr<RtMidiService> service_;
 };
@@ -138,9 +144,8 @@ TEST_F(RtMidiWinMmLoopTest, ASavedNameFindsItsCableAmongNamesThatBeginAlike) {
 TEST_F(RtMidiWinMmLoopTest, LongSysExGoesOutAndComesBackWhole) {
     Received received;
     Sent sent;
-    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
+    auto [input, output] = OpenCable(received, sent);
     ASSERT_TRUE(input.port) << input.error;
-    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
     ASSERT_TRUE(output.port) << output.error;
     input.port->Start();
 
@@ -194,9 +199,8 @@ TEST_F(RtMidiWinMmLoopTest, ACableGoneBeforeTheOpenIsRefused) {
 TEST_F(RtMidiWinMmLoopTest, ACableGoneDuringARunFailsItsSends) {
     Received received;
     Sent sent;
-    auto input = service_->OpenInput(NumberOf(service_->Inputs(), kCable), received.Handler());
+    auto [input, output] = OpenCable(received, sent);
     ASSERT_TRUE(input.port) << input.error;
-    auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
     ASSERT_TRUE(output.port) << output.error;
     input.port->Start();
     {
@@ -209,10 +213,8 @@ TEST_F(RtMidiWinMmLoopTest, ACableGoneDuringARunFailsItsSends) {
 
     Received again;
     Sent sentAgain;
-    auto newInput = service_->OpenInput(NumberOf(service_->Inputs(), kCable), again.Handler());
+    auto [newInput, newOutput] = OpenCable(again, sentAgain);
     ASSERT_TRUE(newInput.port) << newInput.error;
-    auto newOutput =
-        service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sentAgain.Handler());
     ASSERT_TRUE(newOutput.port) << newOutput.error;
     newInput.port->Start();
     ASSERT_EQ(newOutput.port->Send(SysEx(64, 0x34)), "");

@@ -96,7 +96,7 @@ bool CMainCpuProtocol::RunOperation(MainCpuCommand operation, std::uint32_t nSta
         PutCommand(acknowledge.data(), MAIN_CMD_PROGRESS_ACK);
         std::fill(std::begin(m_abReply), std::end(m_abReply), 0);
         if (!m_link.Send(acknowledge.data(), BuildMessage(acknowledge.data(), 0, false), m_abReply,
-                         REPLY_SIZE)) {
+                         REPLY_SIZE, CMainCpuLink::Held::AnswerThis)) {
             return false;
         }
         m_reporter.PumpMessages();

@@ -62,17 +62,21 @@ bool CMainCpuLink::Close() {
 }
 
 bool CMainCpuLink::Send(const std::uint8_t* pMessage, std::size_t nLength, std::uint8_t* pReply,
-                        std::size_t nReplyCapacity) {
+                        std::size_t nReplyCapacity, Held held) {
     if (!m_pOutput)
         return false;
     m_evOutputDone.Reset();
-    if (pReply) {
-        // Wanted before the message goes, so that an answer that comes at once is caught.
+    {
         std::lock_guard lock(m_lock);
-        m_pReply = pReply;
-        m_nReplyCapacity = nReplyCapacity;
-        if (DeliverHeldLocked())
-            m_evReplyArrived.Set();
+        if (held == Held::Discard)
+            m_held.clear();
+        // Wanted before the message goes, so that an answer that comes at once is caught.
+        if (pReply) {
+            m_pReply = pReply;
+            m_nReplyCapacity = nReplyCapacity;
+            if (DeliverHeldLocked())
+                m_evReplyArrived.Set();
+        }
     }
     // The service always says how a message went; a limit keeps a lost notice from hanging. A
     // message it could not send fails at once: no reply will come for it.

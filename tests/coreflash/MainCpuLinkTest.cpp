@@ -55,15 +55,40 @@ TEST_F(EchoLink, ReplyArrivingBeforeTheWaitIsNotLost) {
     EXPECT_EQ(clock.Now(), 5120us);
 }
 
-TEST_F(EchoLink, MessageThatCameUnaskedAnswersTheNextRequest) {
+// A copy of an earlier reply, held, must not answer a request that the cable lost: the request's
+// own answer is the only one it takes.
+TEST_F(EchoLink, MessageThatCameUnaskedIsNoAnswerToTheNextRequest) {
     service.Wire().Send(Message(9, 0x11));
     Settle();
     EXPECT_EQ(link.HeldMessages(), 1u);
     const Bytes request = Message(8, 0x02);
     ASSERT_TRUE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(link.HeldMessages(), 0u);
+    EXPECT_TRUE(link.WaitReply(5000));
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 8), request);
+    EXPECT_EQ(reply[8], 0xAA);
+}
+
+TEST_F(QuietLink, RequestWhoseAnswerWasLostGetsNoneFromWhatWasHeld) {
+    service.Wire().Send(Message(9, 0x11));
+    Settle();
+    const Bytes request = Message(8, 0x02);
+    ASSERT_TRUE(link.Send(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_FALSE(link.WaitReply(5000));
+    EXPECT_EQ(reply, Bytes(512, 0xAA));
+}
+
+// An acknowledgement asks for nothing of its own: the device's next report, already here, is the
+// answer it waits for.
+TEST_F(EchoLink, AcknowledgementTakesWhatCameUnaskedAsItsAnswer) {
+    service.Wire().Send(Message(9, 0x11));
+    Settle();
+    const Bytes acknowledge = Message(8, 0x05);
+    ASSERT_TRUE(link.Send(acknowledge.data(), acknowledge.size(), reply.data(), reply.size(),
+                          CMainCpuLink::Held::AnswerThis));
     EXPECT_TRUE(link.WaitReply(5000));
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 9), Message(9, 0x11));
-    // The request's own echo, unasked for now, waits for the request after it.
+    // Its own echo, unasked for now, is held.
     Settle();
     EXPECT_EQ(link.HeldMessages(), 1u);
 }

@@ -190,6 +190,7 @@ ChaoticCable::Decision ChaoticCable::Decide(CableDirection direction,
             event.now = static_cast<std::uint8_t>((event.was + 1 + Below(0x7F)) & 0x7F);
         }
         decision.faulty = true;
+        event.bytes.assign(message.begin(), message.end());
         ++events_;
         if (log_.size() < kLogLimit)
             log_.push_back(event);

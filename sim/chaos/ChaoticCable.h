@@ -35,6 +35,8 @@ struct CableEvent {
     CableFault fault = CableFault::Dropped;
     std::size_t at = 0;  // CutShort: the bytes that still went; Damaged: the byte's offset
     std::uint8_t was = 0, now = 0;  // Damaged: the byte before and after
+    // The message as it came to the cable, so that what the fault did to it can be worked out.
+    std::vector<std::uint8_t> bytes;
 };
 
 // One line for a failure's report, such as "to device #12 (0103): byte 9 damaged, 31 -> 4F".

@@ -85,6 +85,7 @@ class ChaosTest : public testing::Test {
     }
 
     vx9kr::test::Watchdog watchdog{120s};
+    const vx9kr::test::LcdFiles firmware = vx9kr::test::AsInstalled(vx9kr::test::UpdateFiles());
     vx9kr::test::TempFolder lcdFolder;
     vx9kr::test::TempFolder mainFolder;
     const PgmBuilder pgm = MainImage();
@@ -94,7 +95,7 @@ class ChaosTest : public testing::Test {
 TEST_F(ChaosTest, CleanCableInstallsTheFirmwareOnBothCpus) {
     const LcdRun lcd = Lcd(std::nullopt);
     EXPECT_TRUE(lcd.success) << lcd.status;
-    EXPECT_EQ(lcd.files, vx9kr::test::AsInstalled(vx9kr::test::UpdateFiles()));
+    EXPECT_EQ(lcd.files, firmware);
     EXPECT_FALSE(lcd.inUpdateMode);
 
     const MainRun main = Main(std::nullopt);
@@ -116,7 +117,7 @@ TEST_F(ChaosTest, LcdUpdateSaysTheTruthOverAFaultyCable) {
     const LcdRun clean = Lcd(std::nullopt);
     ASSERT_TRUE(clean.success) << clean.status;
     OverSeeds("LCD update", [&](std::uint64_t seed) {
-        return vx9kr::test::JudgeLcdRun(Lcd(Chaos(seed, LCD_REPLY_TIMEOUT_MS)), clean);
+        return vx9kr::test::JudgeLcdRun(Lcd(Chaos(seed, LCD_REPLY_TIMEOUT_MS)), clean, firmware);
     });
 }
 
@@ -129,7 +130,8 @@ TEST_F(ChaosTest, MainLoadSaysTheTruthOverAFaultyCable) {
     });
 }
 
-// Seeds that found something, kept: each still ends as it did when it was found.
+// Seeds that found something, kept: each still keeps its word, through the gap it was found in or,
+// once that gap is closed, by failing in the system's words.
 struct KeptSeed {
     std::uint64_t seed;
     std::string_view gap;  // empty: the run keeps its word outright
@@ -138,7 +140,7 @@ struct KeptSeed {
 
 constexpr KeptSeed kLcdSeeds[] = {
     {54, vx9kr::test::kUncheckedFileName, "'hq212345.pgm' arrives as 'hq.12345.pgm'"},
-    {1376, vx9kr::test::kRequestIntoReplyCode,
+    {1376, vx9kr::test::kDamagedExit,
      "Exit Update Mode (0001) arrives as 0041; the refusal reads as the exit's reply"},
 };
 
@@ -146,6 +148,9 @@ constexpr KeptSeed kMainSeeds[] = {
     {4665, vx9kr::test::kSpareReply,
      "a Load Data reply sent twice, then a Load Data lost: its block is missing, and Verify's "
      "00 is not examined"},
+    {9357, vx9kr::test::kSpareReply,
+     "a Load Data sent twice is answered twice; each answer after it answers the request before, "
+     "until a Load Data lost two requests later takes the spare one"},
 };
 
 TEST_F(ChaosTest, KeptLcdSeedsEndAsWhenTheyWereFound) {
@@ -154,9 +159,9 @@ TEST_F(ChaosTest, KeptLcdSeedsEndAsWhenTheyWereFound) {
         SCOPED_TRACE(testing::Message() << "seed " << kept.seed << ": " << kept.why);
         watchdog.Watch("LCD update with kept chaos seed " + std::to_string(kept.seed));
         const Verdict verdict =
-            vx9kr::test::JudgeLcdRun(Lcd(Chaos(kept.seed, LCD_REPLY_TIMEOUT_MS)), clean);
+            vx9kr::test::JudgeLcdRun(Lcd(Chaos(kept.seed, LCD_REPLY_TIMEOUT_MS)), clean, firmware);
         EXPECT_EQ(verdict.fault, "");
-        EXPECT_EQ(verdict.gap, kept.gap);
+        EXPECT_TRUE(verdict.gap.empty() || verdict.gap == kept.gap) << verdict.gap;
     }
 }
 
@@ -168,7 +173,7 @@ TEST_F(ChaosTest, KeptMainSeedsEndAsWhenTheyWereFound) {
         const Verdict verdict = vx9kr::test::JudgeMainRun(
             Main(Chaos(kept.seed, CMainCpuProtocol::REPLY_TIMEOUT_MS)), clean, pgm);
         EXPECT_EQ(verdict.fault, "");
-        EXPECT_EQ(verdict.gap, kept.gap);
+        EXPECT_TRUE(verdict.gap.empty() || verdict.gap == kept.gap) << verdict.gap;
     }
 }
 

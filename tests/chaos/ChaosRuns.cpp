@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "coreflash/engine/LoadSequence.h"
 #include "coreflash/engine/MainCpuLink.h"
 #include "coreflash/engine/MainCpuProtocol.h"
 #include "panelflash/engine/LcdRunBracket.h"
@@ -40,43 +41,6 @@ const std::map<LoadOutcome, std::string> kMainFailureTexts = {
     {LOAD_FAILED_INSTALL, "Install failed!!"},
     {LOAD_FAILED_VERIFY, "Verify error!!"},
 };
-
-bool Damaged(const sim::CableEvent& event, std::uint16_t code) {
-    return event.direction == sim::CableDirection::ToDevice &&
-           event.fault == sim::CableFault::Damaged && event.code == code;
-}
-
-// Each gap with the events that open it.
-struct Gap {
-    std::string_view name;
-    bool (*opens)(const sim::CableEvent& event);
-};
-
-const Gap kLcdGaps[] = {
-    {kUncheckedFileName,
-     [](const sim::CableEvent& e) {
-         return (Damaged(e, 0x0103) || Damaged(e, 0x0006)) && e.at >= 7;
-     }},
-    {kRequestIntoReplyCode,
-     [](const sim::CableEvent& e) {
-         return e.direction == sim::CableDirection::ToDevice &&
-                e.fault == sim::CableFault::Damaged && e.at == 6 && e.now == (e.was | 0x40);
-     }},
-};
-
-const Gap kMainGaps[] = {
-    {kUncheckedRange, [](const sim::CableEvent& e) { return Damaged(e, 0x0102) && e.at >= 7; }},
-    {kSpareReply, [](const sim::CableEvent& e) { return e.fault == sim::CableFault::Duplicated; }},
-};
-
-template <std::size_t N>
-std::string_view GapOpened(const Gap (&gaps)[N], const RunEnd& run) {
-    for (const Gap& gap : gaps)
-        for (const sim::CableEvent& event : run.log)
-            if (gap.opens(event))
-                return gap.name;
-    return {};
-}
 
 // The device on the run's service: the CPU itself, or the CPU behind the chaotic cable.
 std::shared_ptr<midi::DeviceModel> OnCable(std::shared_ptr<midi::DeviceModel> cpu,
@@ -207,15 +171,15 @@ MainRun RunMainLoad(const std::filesystem::path& file, const PgmBuilder& pgm,
     return run;
 }
 
-Verdict JudgeLcdRun(const LcdRun& run, const LcdRun& clean) {
+Verdict JudgeLcdRun(const LcdRun& run, const RunEnd& clean, const LcdFiles& firmware) {
     std::string why = JudgeEnd(run, clean, LCD_REPLY_TIMEOUT_MS);
     if (why.empty() && run.success) {
-        if (const std::string names = DifferentFiles(run.files, clean.files); !names.empty())
+        if (const std::string names = DifferentFiles(run.files, firmware); !names.empty())
             why = "it said \"Complete!\", yet the device holds other files:" + names;
         else if (run.inUpdateMode)
             why = "it said \"Complete!\", yet the device is still in its update mode";
         if (!why.empty())
-            if (const std::string_view gap = GapOpened(kLcdGaps, run); !gap.empty())
+            if (const std::string_view gap = LcdGapExplaining(run, firmware); !gap.empty())
                 return {{}, gap};
     }
     return {why.empty() ? why : WithCableLog(why, run), {}};
@@ -232,7 +196,7 @@ Verdict JudgeMainRun(const MainRun& run, const MainRun& clean, const PgmBuilder&
                 "it said it was complete, yet the device did not install what a clean load "
                 "installs";
         if (!why.empty())
-            if (const std::string_view gap = GapOpened(kMainGaps, run); !gap.empty())
+            if (const std::string_view gap = MainGapExplaining(run, clean, pgm); !gap.empty())
                 return {{}, gap};
     }
     return {why.empty() ? why : WithCableLog(why, run), {}};

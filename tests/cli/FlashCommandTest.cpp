@@ -256,6 +256,32 @@ TEST_F(FlashCommandTest, UnmatchedPortNamesTheOnesThatExist) {
     EXPECT_TRUE(device->Requests().empty());
 }
 
+// Two interfaces of one make: the text given must not pick one of them by the order of the list.
+TEST_F(FlashCommandTest, NameThatBeginsTwoPortsIsAUsageErrorThatOpensNothing) {
+    vx9kr::test::ListedPortsService* listed = nullptr;
+    makeService = [&listed](vx9kr::cli::DeviceStart) {
+        auto service = std::make_unique<vx9kr::test::ListedPortsService>(
+            std::vector<std::string>{"USB MIDI 1", "USB MIDI 2"},
+            std::vector<std::string>{"USB MIDI 1", "USB MIDI 2"});
+        listed = service.get();
+        return vx9kr::midi::ServiceChoice{std::move(service), {}};
+    };
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"erase-ad", "--in", "usb", "--out", "USB MIDI 2"},
+          std::vector<std::string>{"main", "--in", "usb", "--out", "USB MIDI 2", "--file",
+                                   folder.Text() + "/none.pgm"}}) {
+        EXPECT_EQ(Run(command), 2) << command.front();
+        EXPECT_EQ(err.str(),
+                  "vx9kr-flash: more than one MIDI input matches 'usb': 'USB MIDI 1', "
+                  "'USB MIDI 2'; give one's whole name\n")
+            << command.front();
+        EXPECT_EQ(out.str(), "") << command.front();
+        ASSERT_NE(listed, nullptr);
+        EXPECT_TRUE(listed->OpenedInputs().empty()) << command.front();
+        EXPECT_TRUE(listed->OpenedOutputs().empty()) << command.front();
+    }
+}
+
 TEST_F(FlashCommandTest, PortsListsBothDirections) {
     EXPECT_EQ(Run({"ports"}), 0);
     EXPECT_EQ(out.str(), "in\t0\t" + kPort + "\nout\t0\t" + kPort + "\n");

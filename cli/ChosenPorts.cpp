@@ -3,26 +3,26 @@
 
 namespace vx9kr::cli {
 
-std::optional<ChosenPorts> ChoosePorts(midi::MidiService& service, const OptionValues& options,
-                                       FlashEnvironment& env) {
+PortsOrExit ChoosePorts(midi::MidiService& service, const OptionValues& options,
+                        FlashEnvironment& env) {
     const std::vector<midi::PortInfo> inputs = service.Inputs();
     const std::vector<midi::PortInfo> outputs = service.Outputs();
     const std::string& in = options.find("--in")->second;
     const std::string& out = options.find("--out")->second;
-    const midi::PortInfo* input = midi::MatchPort(inputs, in);
-    const midi::PortInfo* output = midi::MatchPort(outputs, out);
-    if (!input) {
-        env.err << kProgramName << ": no MIDI input matches '" << in
-                << "'; inputs: " << midi::DescribePortNames(inputs) << "\n";
-    }
-    if (!output) {
-        env.err << kProgramName << ": no MIDI output matches '" << out
-                << "'; outputs: " << midi::DescribePortNames(outputs) << "\n";
-    }
+    const midi::PortMatch input = midi::MatchPort(inputs, in);
+    const midi::PortMatch output = midi::MatchPort(outputs, out);
+    if (!input.port)
+        env.err << kProgramName << ": " << midi::DescribeNoChoice(input, "input", in, inputs)
+                << "\n";
+    if (!output.port)
+        env.err << kProgramName << ": " << midi::DescribeNoChoice(output, "output", out, outputs)
+                << "\n";
     env.err.flush();
-    if (!input || !output)
-        return std::nullopt;
-    return ChosenPorts{*input, *output};
+    if (!input.ambiguous.empty() || !output.ambiguous.empty())
+        return {std::nullopt, EXIT_USAGE};
+    if (!input.port || !output.port)
+        return {std::nullopt, EXIT_FAILED};
+    return {ChosenPorts{*input.port, *output.port}, EXIT_OK};
 }
 
 }  // namespace vx9kr::cli

@@ -60,10 +60,15 @@ struct ChosenPorts {
     midi::PortInfo in;
     midi::PortInfo out;
 };
-// The ports that --in and --out choose, or nothing after saying on standard error which name
-// matched no port and what there is.
-std::optional<ChosenPorts> ChoosePorts(midi::MidiService& service, const OptionValues& options,
-                                       FlashEnvironment& env);
+struct PortsOrExit {
+    std::optional<ChosenPorts> ports;
+    int exitStatus = EXIT_OK;
+};
+// The ports that --in and --out choose. Otherwise no ports, after saying on standard error which
+// name matched no port and what there is (EXIT_FAILED), or which ports a name left to choose from
+// (EXIT_USAGE: the command line does not say which device is meant).
+PortsOrExit ChoosePorts(midi::MidiService& service, const OptionValues& options,
+                        FlashEnvironment& env);
 
 int RunPortsCommand(const OptionValues& options, FlashEnvironment& env);
 int RunLcdCommand(const OptionValues& options, FlashEnvironment& env);

@@ -17,14 +17,15 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
     const std::unique_ptr<midi::MidiService> service = OpenService(env, DeviceStart::Normal);
     if (!service)
         return EXIT_FAILED;
-    const std::optional<ChosenPorts> ports = ChoosePorts(*service, options, env);
-    if (!ports)
-        return EXIT_FAILED;
+    const PortsOrExit chosen = ChoosePorts(*service, options, env);
+    if (!chosen.ports)
+        return chosen.exitStatus;
+    const ChosenPorts& ports = *chosen.ports;
 
     ConsoleReport report(env.out, env.err, env.outIsTerminal);
     CLcdMidiLink link(*service, env.clock);
     CLcdUpdater updater(link, report, env.clock);
-    if (!BeginLcdRun(link, report, ports->out.name, ports->in.name)) {
+    if (!BeginLcdRun(link, report, ports.out.name, ports.in.name)) {
         env.err << kProgramName << ": " << link.OpenFailure() << "\n";
         return EXIT_FAILED;
     }

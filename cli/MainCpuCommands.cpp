@@ -24,15 +24,16 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
     const std::unique_ptr<midi::MidiService> service = OpenService(env, DeviceStart::BootMode);
     if (!service)
         return EXIT_FAILED;
-    const std::optional<ChosenPorts> ports = ChoosePorts(*service, options, env);
-    if (!ports)
-        return EXIT_FAILED;
+    const PortsOrExit chosen = ChoosePorts(*service, options, env);
+    if (!chosen.ports)
+        return chosen.exitStatus;
+    const ChosenPorts& ports = *chosen.ports;
 
     LoadConsoleReport report(env.out, env.outIsTerminal);
     CMainCpuLink link(*service, env.clock);
     CLoadSequence sequence(env.clock);
-    const LoadOutcome outcome = sequence.Run(options.find("--file")->second, ports->out.number,
-                                             ports->in.number, link, report);
+    const LoadOutcome outcome = sequence.Run(options.find("--file")->second, ports.out.number,
+                                             ports.in.number, link, report);
     if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
     env.err << kProgramName << ": Main CPU update failed: " << report.Status() << "\n";

@@ -120,6 +120,8 @@ bool CFirmwareImage::CheckLayout() {
     // The selector travels as a SysEx data byte, which has no room for bit 7.
     if (m_nDeviceSelector >= 0x80 || m_nBlockSize == 0)
         return false;
+    if (m_nImageSize > MAX_IMAGE_SIZE)
+        return false;
     if (!FitsInImage(m_nRegion1Address, m_nRegion1Size, m_nImageSize) ||
         !FitsInImage(m_nRegion2Address, m_nRegion2Size, m_nImageSize)) {
         return false;

@@ -16,6 +16,14 @@ class CFirmwareImage {
   public:
     static constexpr std::size_t HEADER_SIZE = 128;
     static constexpr std::size_t PAGE_SIZE = 4096;
+    // The largest image size a file may ask for. Neither the format nor the load bounds it below
+    // 4 GiB: the header's size, the page map (two bytes of file per absent page) and the 32-bit
+    // addresses of Set Range and Load Data let a file of 2 MB claim 0xFFFFF000 bytes of absent
+    // pages, all of which would be reserved and filled before a single page is checked. The bound
+    // therefore comes from the device: the Main CPU holds 4 MiB, and sixteen times that leaves
+    // room for any larger memory a later model may have while keeping what a file can make the
+    // kit reserve within what any PC that runs it has to spare.
+    static constexpr std::uint32_t MAX_IMAGE_SIZE = 64 * 1024 * 1024;
 
     // Reads and checks the file and builds the image. On failure the status line already says
     // why. Progress: 1 once the file is in memory, 2 once every present page has passed its check

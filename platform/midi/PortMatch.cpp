@@ -18,18 +18,28 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-const PortInfo* MatchPort(const std::vector<PortInfo>& ports, std::string_view name) {
+PortMatch MatchPort(const std::vector<PortInfo>& ports, std::string_view name) {
+    PortMatch match;
     if (name.empty())
-        return nullptr;
+        return match;
     for (const PortInfo& port : ports) {
-        if (port.name == name)
-            return &port;
+        if (port.name == name) {
+            match.port = &port;
+            return match;
+        }
     }
+    std::vector<const PortInfo*> beginning;
     for (const PortInfo& port : ports) {
         if (BeginsWithIgnoringCase(port.name, name))
-            return &port;
+            beginning.push_back(&port);
     }
-    return nullptr;
+    if (beginning.size() == 1) {
+        match.port = beginning.front();
+    } else {
+        for (const PortInfo* port : beginning)
+            match.ambiguous.push_back(*port);
+    }
+    return match;
 }
 
 std::string DescribePortNames(const std::vector<PortInfo>& ports) {
@@ -42,6 +52,17 @@ std::string DescribePortNames(const std::vector<PortInfo>& ports) {
         text += "'" + port.name + "'";
     }
     return text;
+}
+
+std::string DescribeNoChoice(const PortMatch& match, std::string_view direction,
+                             std::string_view name, const std::vector<PortInfo>& ports) {
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (!match.ambiguous.empty()) {
+        return "more than one MIDI " + std::string(direction) + " matches " + quoted + ": " +
+               DescribePortNames(match.ambiguous) + "; give one's whole name";
+    }
+    return "no MIDI " + std::string(direction) + " matches " + quoted + "; " +
+           std::string(direction) + "s: " + DescribePortNames(ports);
 }
 
 }  // namespace vx9kr::midi

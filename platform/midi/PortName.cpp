@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/Utf8Text.h"
+
 namespace vx9kr::midi {
 
 namespace {
@@ -34,10 +36,7 @@ std::string_view WithoutAlsaAddress(std::string_view name) {
     return name.substr(0, blank);
 }
 
-}  // namespace
-
-std::string StablePortName(std::string_view listedName) {
-    const std::string_view name = WithoutAlsaAddress(listedName);
+std::string WithoutJackClientNumber(std::string_view name) {
     // "client-01:port" -> "client:port": JACK's number for a second client of the same name.
     const std::size_t colon = name.find(':');
     if (colon != std::string_view::npos && colon >= 3) {
@@ -49,6 +48,13 @@ std::string StablePortName(std::string_view listedName) {
         }
     }
     return std::string(name);
+}
+
+}  // namespace
+
+std::string StablePortName(std::string_view listedName) {
+    const std::string name = WithoutJackClientNumber(WithoutAlsaAddress(listedName));
+    return IsUtf8(name) ? name : Utf8FromLatin1(name);
 }
 
 }  // namespace vx9kr::midi

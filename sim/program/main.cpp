@@ -17,9 +17,9 @@ namespace {
 
 using vx9kr::midi::RtMidiService;
 
-int Fail(const std::string& why) {
+int Fail(const std::string& why, int exitCode = 1) {
     std::fprintf(stderr, "vx9kr-sim: %s\n", why.c_str());
-    return 1;
+    return exitCode;
 }
 
 // Without a display there is no front panel: a first look at the arguments tells which kind of
@@ -42,6 +42,8 @@ struct DevicePorts {
     std::unique_ptr<vx9kr::midi::MidiInput> input;
     std::unique_ptr<vx9kr::midi::MidiOutput> output;
     std::string where;  // "<in> and <out> on <service>"
+    // No ports because --in or --out names several: the command line is at fault, not the service.
+    bool usage = false;
 };
 
 // On JACK the kit's own backend puts both ports into one client, "VX9KR"; RtMidi serves ALSA and
@@ -123,18 +125,20 @@ DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options
     }
     const std::vector<vx9kr::midi::PortInfo> inputs = service.Inputs();
     const std::vector<vx9kr::midi::PortInfo> outputs = service.Outputs();
-    const vx9kr::midi::PortInfo* input = vx9kr::midi::MatchPort(inputs, options.input);
-    const vx9kr::midi::PortInfo* output = vx9kr::midi::MatchPort(outputs, options.output);
-    if (!input) {
-        why = "no MIDI input matches '" + options.input +
-              "'; inputs: " + vx9kr::midi::DescribePortNames(inputs);
+    const vx9kr::midi::PortMatch inputMatch = vx9kr::midi::MatchPort(inputs, options.input);
+    const vx9kr::midi::PortMatch outputMatch = vx9kr::midi::MatchPort(outputs, options.output);
+    if (!inputMatch.port) {
+        why = vx9kr::midi::DescribeNoChoice(inputMatch, "input", options.input, inputs);
+        ports.usage = !inputMatch.ambiguous.empty();
         return ports;
     }
-    if (!output) {
-        why = "no MIDI output matches '" + options.output +
-              "'; outputs: " + vx9kr::midi::DescribePortNames(outputs);
+    if (!outputMatch.port) {
+        why = vx9kr::midi::DescribeNoChoice(outputMatch, "output", options.output, outputs);
+        ports.usage = !outputMatch.ambiguous.empty();
         return ports;
     }
+    const vx9kr::midi::PortInfo* input = inputMatch.port;
+    const vx9kr::midi::PortInfo* output = outputMatch.port;
     vx9kr::midi::Opened<vx9kr::midi::MidiInput> in =
         service.OpenInput(input->number, std::move(onReceive));
     if (!in.port) {
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
                             ? OpenDevicePorts(choice, fromHost, why)
                             : OpenSystemPorts(choice, *options, clock, fromHost, why);
     if (!ports.input || !ports.output)
-        return Fail(why);
+        return Fail(why, ports.usage ? 2 : 1);
 
     vx9kr::midi::MidiOutput& toHost = *ports.output;
     auto device = std::make_unique<vx9kr::sim::VirtualVx9kr>(

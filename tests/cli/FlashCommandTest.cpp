@@ -9,9 +9,11 @@
 #include "cli/FlashCommand.h"
 #include "harness/TempFolder.h"
 #include "platform/VirtualClock.h"
+#include "platform/midi/PortName.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/ListedPortsService.h"
+#include "tests/support/UnusualPortNames.h"
 
 namespace {
 
@@ -255,6 +257,53 @@ TEST_F(FlashCommandTest, UnmatchedPortNamesTheOnesThatExist) {
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(device->Requests().empty());
 }
+
+// Two interfaces of one make: the text given must not pick one of them by the order of the list.
+// Nothing is opened: a port of this service that is opened fails with "... is in use.".
+TEST_F(FlashCommandTest, NameThatBeginsTwoPortsIsAUsageErrorThatOpensNothing) {
+    makeService = [](vx9kr::cli::DeviceStart) {
+        const std::vector<std::string> names{"USB MIDI 1", "USB MIDI 2"};
+        return vx9kr::midi::ServiceChoice{
+            std::make_unique<vx9kr::test::ListedPortsService>(names, names), {}};
+    };
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"erase-ad", "--in", "usb", "--out", "USB MIDI 2"},
+          std::vector<std::string>{"main", "--in", "usb", "--out", "USB MIDI 2", "--file",
+                                   folder.Text() + "/none.pgm"}}) {
+        EXPECT_EQ(Run(command), 2) << command.front();
+        EXPECT_EQ(err.str(),
+                  "vx9kr-flash: more than one MIDI input matches 'usb': 'USB MIDI 1', "
+                  "'USB MIDI 2'; give one's whole name\n")
+            << command.front();
+        EXPECT_EQ(out.str(), "") << command.front();
+    }
+}
+
+class UnusualPortNameTest : public FlashCommandTest,
+                            public testing::WithParamInterface<vx9kr::test::UnusualPortName> {};
+
+// The name that `ports` prints is the one that --in and --out take back, byte for byte: the port
+// of that name is the one opened, and this service tells so by refusing it.
+TEST_P(UnusualPortNameTest, IsListedAsUtf8AndChoosesItsPortAgain) {
+    const std::string shown = GetParam().shown;
+    makeService = [](vx9kr::cli::DeviceStart) {
+        const std::vector<std::string> names{vx9kr::midi::StablePortName(GetParam().listed),
+                                             "Other MIDI"};
+        return vx9kr::midi::ServiceChoice{
+            std::make_unique<vx9kr::test::ListedPortsService>(names, names), {}};
+    };
+    EXPECT_EQ(Run({"ports"}), 0);
+    EXPECT_EQ(out.str(), "in\t0\t" + shown + "\nin\t1\tOther MIDI\nout\t0\t" + shown +
+                             "\nout\t1\tOther MIDI\n");
+    EXPECT_EQ(Run({"erase-ad", "--in", shown, "--out", shown}), 1);
+    EXPECT_EQ(err.str(), "vx9kr-flash: " + shown + " is in use.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusualPortNameTest,
+                         testing::ValuesIn(vx9kr::test::UnusualPortNames()),
+                         [](const testing::TestParamInfo<vx9kr::test::UnusualPortName>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FlashCommandTest, PortsListsBothDirections) {
     EXPECT_EQ(Run({"ports"}), 0);

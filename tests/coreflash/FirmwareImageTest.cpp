@@ -85,6 +85,18 @@ TEST_F(FirmwareImageTest, ChecksumOfEqualBytesIsFF) {
     EXPECT_TRUE(Read(file));
 }
 
+TEST_F(FirmwareImageTest, LargestImageStillLoads) {
+    PgmBuilder pgm;
+    pgm.imageSize = CFirmwareImage::MAX_IMAGE_SIZE;
+    const std::uint32_t nLastPage = pgm.imageSize / 4096 - 1;
+    pgm.pages = {{nLastPage, PgmBuilder::Page(9)}};
+    pgm.region2Address = nLastPage * 4096;
+    pgm.region2Size = 4096;
+    ASSERT_TRUE(Read(pgm.Build()));
+    EXPECT_EQ(image.Image().size(), CFirmwareImage::MAX_IMAGE_SIZE);
+    EXPECT_EQ(Bytes(image.Image().end() - 4096, image.Image().end()), PgmBuilder::Page(9));
+}
+
 TEST_F(FirmwareImageTest, MissingFileIsNotFound) {
     EXPECT_FALSE(image.ReadImageFile(folder.Path() / "none.pgm", report));
     EXPECT_EQ(report.status, "File not found!!");
@@ -141,6 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    file[110] = 0xF0;
                                    file[111] = 0x00;
                                    return file;
+                               }},
+                    BrokenCase{"image_past_the_largest_main_cpu_image",
+                               [] {
+                                   PgmBuilder pgm;
+                                   pgm.imageSize = CFirmwareImage::MAX_IMAGE_SIZE + 4096;
+                                   return pgm.Build();
                                }},
                     BrokenCase{"block_size_0",
                                [] {

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/midi/PortName.h"
 #include "tests/coreflash_ui/CoreflashFixture.h"
 #include "tests/support/DelayedAction.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/ProcessResources.h"
+#include "tests/support/UnusualPortNames.h"
 
 using namespace std::chrono_literals;
 using vx9kr::sim::MainCpuRequest;
@@ -109,6 +111,41 @@ class CoreflashDlgTest : public CoreflashFixture {
         m_dialog->OnLoad();
         QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(ListedService().OpenedOutputs(), std::vector<int>{device});
+    }
+
+    void unusualPortNamesAreSavedAndFoundAgain_data() {
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QString>("shown");
+        for (const vx9kr::test::UnusualPortName& port : vx9kr::test::UnusualPortNames()) {
+            QTest::newRow(port.name)
+                << QByteArray::fromStdString(port.listed) << QString::fromStdString(port.shown);
+        }
+    }
+
+    // What a close request saves is what the service lists, so that Flashguide can hand it to
+    // Panelflash, whose link opens ports by their names.
+    void unusualPortNamesAreSavedAndFoundAgain() {
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, shown);
+        Listed({"Other MIDI", vx9kr::midi::StablePortName(listed.toStdString())});
+        const QString image = WriteImage("main.pgm", SmallImage());
+        NewStore({{"File", image}});
+        Open();
+        m_dialog->show();
+        for (const int id : {IDC_IN_PORT, IDC_OUT_PORT}) {
+            auto* list = Control<QComboBox>(id);
+            list->setCurrentIndex(list->findText(shown));
+        }
+        QVERIFY(m_dialog->close());
+        QCOMPARE(Stored("In").toString(), shown);
+        QCOMPARE(Stored("Out").toString(), shown);
+
+        Open();
+        QCOMPARE(Control<QComboBox>(IDC_IN_PORT)->currentText(), shown);
+        QCOMPARE(Control<QComboBox>(IDC_OUT_PORT)->currentText(), shown);
+        m_dialog->OnLoad();
+        QCOMPARE(Status(), QString("Device open failed!!"));
+        QCOMPARE(ListedService().OpenedOutputs(), std::vector<int>{1});
     }
 
     void browseShowsTheChosenFilesVersion() {

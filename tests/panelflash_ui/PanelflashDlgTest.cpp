@@ -1,5 +1,7 @@
+#include "platform/midi/PortName.h"
 #include "tests/panelflash_ui/PanelflashFixture.h"
 #include "tests/support/ProcessResources.h"
+#include "tests/support/UnusualPortNames.h"
 
 class PanelflashDlgTest : public PanelflashFixture {
     Q_OBJECT
@@ -204,6 +206,42 @@ class PanelflashDlgTest : public PanelflashFixture {
             QCOMPARE(in->currentIndex(), in->findText(selected));
         Close();
         QCOMPARE(Stored("In").toString(), selected);
+    }
+
+    void unusualPortNamesAreSavedAndFoundAgain_data() {
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QString>("shown");
+        for (const vx9kr::test::UnusualPortName& port : vx9kr::test::UnusualPortNames()) {
+            QTest::newRow(port.name)
+                << QByteArray::fromStdString(port.listed) << QString::fromStdString(port.shown);
+        }
+    }
+
+    // The link opens a port by the name the list shows, so a name that changes on its way through
+    // the window and the store opens nothing on the next start.
+    void unusualPortNamesAreSavedAndFoundAgain() {
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, shown);
+        const std::vector<std::string> names{"Other MIDI",
+                                             vx9kr::midi::StablePortName(listed.toStdString())};
+        m_service = std::make_unique<vx9kr::test::ListedPortsService>(names, names);
+        Open();
+        for (const int id : {IDC_IN_PORT, IDC_OUT_PORT}) {
+            auto* list = Control<QComboBox>(id);
+            list->setCurrentIndex(list->findText(shown));
+        }
+        Close();
+        QCOMPARE(Stored("In").toString(), shown);
+        QCOMPARE(Stored("Out").toString(), shown);
+
+        Open();
+        QCOMPARE(Control<QComboBox>(IDC_IN_PORT)->currentText(), shown);
+        QCOMPARE(Control<QComboBox>(IDC_OUT_PORT)->currentText(), shown);
+        m_boxes.Expect(QMessageBox::Ok);
+        m_dialog->OnOK();
+        QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString("MIDI port open error."));
+        auto& service = static_cast<vx9kr::test::ListedPortsService&>(*m_service);
+        QCOMPARE(service.OpenedOutputs(), std::vector<int>{1});
     }
 
     void noPortsStillLetsStartBeTried() {

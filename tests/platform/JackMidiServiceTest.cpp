@@ -342,7 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a2j:UM-ONE [24] (capture): UM-ONE MIDI 1", {}},
                     {"a2j:UM-ONE [28] (capture): UM-ONE MIDI 1", {}}},
                    {"a2j:UM-ONE [24] (capture): UM-ONE MIDI 1",
-                    "a2j:UM-ONE [28] (capture): UM-ONE MIDI 1"}}));
+                    "a2j:UM-ONE [28] (capture): UM-ONE MIDI 1"}},
+        NamingCase{"a name in Latin-1 is shown in UTF-8, and so are full names kept",
+                   {{"Caf\xE9:out", {}}, {"Caf\xE9-01:in", {}}, {"Caf\xE9-02:in", {}}},
+                   {"Caf\xC3\xA9:out", "Caf\xC3\xA9-01:in", "Caf\xC3\xA9-02:in"}}));
 
 // Without an ALSA sequencer (as on these build machines) and without a JACK server, the system
 // choice says so once, in the kit's words, and the libraries underneath say nothing.

@@ -91,7 +91,7 @@ class RtMidiWinMmLoopTest : public testing::Test {
 
     // The number of `name` among `ports`, found as the kit finds a saved name.
     static int NumberOf(const std::vector<PortInfo>& ports, const std::string& name) {
-        const PortInfo* port = MatchPort(ports, name);
+        const PortInfo* port = MatchPort(ports, name).port;
         return port ? port->number : -1;
     }
 
@@ -125,16 +125,16 @@ TEST_F(RtMidiWinMmLoopTest, ListsEachCableByItsProductNameBothWays) {
 }
 
 // A saved name finds its port again by its whole name first, so "Loop Cable 1" never takes
-// "Loop Cable 10"; a beginning takes the first listed that begins so.
+// "Loop Cable 10"; a beginning takes the one port that begins so.
 TEST_F(RtMidiWinMmLoopTest, ASavedNameFindsItsCableAmongNamesThatBeginAlike) {
     const std::vector<PortInfo> inputs = service_->Inputs();
-    const PortInfo* one = MatchPort(inputs, "Loop Cable 1");
+    const PortInfo* one = MatchPort(inputs, "Loop Cable 1").port;
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->name, "Loop Cable 1");
-    const PortInfo* ten = MatchPort(inputs, "loop cable 10");
+    const PortInfo* ten = MatchPort(inputs, "loop cable 10").port;
     ASSERT_NE(ten, nullptr);
     EXPECT_EQ(ten->name, "Loop Cable 10");
-    const PortInfo* longest = MatchPort(inputs, kLongCable);
+    const PortInfo* longest = MatchPort(inputs, kLongCable).port;
     ASSERT_NE(longest, nullptr);
     EXPECT_EQ(longest->name.size(), 31u);
 }

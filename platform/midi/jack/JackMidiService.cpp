@@ -4,6 +4,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/Utf8Text.h"
 #include "platform/midi/PortName.h"
 #include "platform/midi/jack/JackEngine.h"
 #include "platform/midi/jack/JackPorts.h"
@@ -35,13 +36,13 @@ std::vector<std::string> StableJackNames(const std::vector<JackPortNaming>& port
         names.push_back(StablePortName(WithoutBracketedNumbers(known)));
     }
     // Two ports that come out alike (a live instance of a program and a stale one) keep their
-    // full names, so that neither is taken for the other.
+    // full names, so that neither is taken for the other; in UTF-8 like every name shown.
     std::map<std::string, int> uses;
     for (const std::string& name : names)
         ++uses[name];
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (uses[names[i]] > 1)
-            names[i] = ports[i].name;
+            names[i] = IsUtf8(ports[i].name) ? ports[i].name : Utf8FromLatin1(ports[i].name);
     }
     return names;
 }

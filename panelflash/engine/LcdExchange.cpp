@@ -47,10 +47,11 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
             nError = m_link.WaitReply(abReply.data(), &nReply, nTimeoutMs);
             if (nError != LCD_LINK_OK)
                 break;
-            if (nReply < vx9kr::kFrameOverhead)
-                continue;
-            // Header and high byte as sent, the low byte with the reply bit.
+            // Header and high byte as sent, the low byte with the reply bit. Anything else, a
+            // message too short to be a reply among them, counts against the pass's time limit:
+            // a device that keeps chattering must not keep the run waiting.
             bMatched =
+                nReply >= vx9kr::kFrameOverhead &&
                 std::equal(abReply.begin(), abReply.begin() + LCD_CMD_LOW_OFFSET,
                            m_abMessage.begin()) &&
                 abReply[LCD_CMD_LOW_OFFSET] == (m_abMessage[LCD_CMD_LOW_OFFSET] | LCD_REPLY_BIT);

@@ -161,6 +161,28 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(QString::fromStdString(m_dialog->IniFile()), m_work.filePath("Panelflash.ini"));
     }
 
+    void iniExeModeTakesOnlyTheThreeModes_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("3") << "3" << 0;
+        QTest::newRow("65536") << "65536" << 0;
+        QTest::newRow("65537") << "65537" << 0;
+        QTest::newRow("65538") << "65538" << 0;
+        QTest::newRow("beyond INT_MAX") << "99999999999" << 0;
+        QTest::newRow("negative") << "-1" << 0;
+        QTest::newRow("text") << "copy" << 0;
+    }
+
+    void iniExeModeTakesOnlyTheThreeModes() {
+        QFETCH(QString, value);
+        QFETCH(int, mode);
+        Open("[Setup]\nExeMode=" + value.toStdString() + "\n");
+        QCOMPARE(int{m_dialog->ExeMode()}, mode);
+    }
+
     void iniFileFromTheCommandLine() {
         QTemporaryDir current;
         std::ofstream(current.filePath("other.ini").toStdString()) << "[setup]\nad3erase = 1\n";

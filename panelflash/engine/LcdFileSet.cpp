@@ -74,7 +74,7 @@ int CLcdFileSet::Find(std::string& strFolder, CLcdUpdater& updater) {
         if (!kept)
             continue;
         m_paths[nId] = strFolder + kept->name;
-        m_nTotalSize += static_cast<std::uint32_t>(kept->size);
+        m_nTotalSize += kept->size;
         if (nId == 1 && strKeptVersion.starts_with("10"))
             updater.m_nExeMode = EXEMODE_ERASE;
     }

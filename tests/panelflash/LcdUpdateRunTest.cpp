@@ -271,7 +271,7 @@ class UnreadableFile {
 #endif
 };
 
-TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeItIsSent) {
+TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeAnythingIsSent) {
     WriteSizes(5, 5, 5, 5, 5);
     const UnreadableFile unreadable(folder.Path() / "pix7ABCD.bin");
     ASSERT_TRUE(unreadable.Made());
@@ -279,8 +279,8 @@ TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeItIsSent) {
     Run();
     EXPECT_EQ(report.status, "'pix7ABCD.bin' file open error.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
-    EXPECT_EQ(Texts(LCD_CMD_SET_FILE_NAME).size(), 2u);
-    EXPECT_TRUE(RequestsOf(LCD_CMD_EXIT_UPDATE).empty());
+    EXPECT_EQ(report.log, "'pix7ABCD.bin' file open error.\n");
+    EXPECT_TRUE(device->Requests().empty());
     EXPECT_EQ(report.finished, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/panelflash_ui/PanelflashFixture.h"
 #include "tests/support/ProcessResources.h"
+#include "tests/support/ThrowingSendService.h"
 
 class PanelflashDlgTest : public PanelflashFixture {
     Q_OBJECT
@@ -451,6 +452,32 @@ class PanelflashDlgTest : public PanelflashFixture {
         // The ports were given back: the service lets them be opened again.
         auto input = m_service->OpenInput(0, [](const vx9kr::midi::ReceivedBuffer&) {});
         QVERIFY(input.port != nullptr);
+    }
+
+    void exceptionOnTheWorkerFailsTheRun_data() {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("update") << true;
+        QTest::newRow("AD erase") << false;
+    }
+
+    // The first message sent throws, on the worker's thread: the run fails, the program goes on.
+    void exceptionOnTheWorkerFailsTheRun() {
+        QFETCH(bool, update);
+        m_service = std::make_unique<vx9kr::test::ThrowingSendService>(std::move(m_service));
+        Open("[Setup]\nAD3Erase=1\n");
+        SelectPorts();
+        Control<QComboBox>(IDC_FOLDER)->setEditText(WriteUpdateFolder("update"));
+        m_boxes.Expect(QMessageBox::Ok);
+        if (update)
+            m_dialog->OnOK();
+        else
+            m_dialog->OnEraseAd();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->IsRunning(), 20000);
+        QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString("Run stopped by an internal error."));
+        QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
+        QVERIFY(LogText().endsWith("Run stopped by an internal error.\n  std::bad_alloc\n"));
+        QVERIFY(Control<QPushButton>(IDOK_START)->isEnabled());
+        QVERIFY(m_device->Requests().empty());
     }
 
     void browsedFolderGoesToTheTopOfTheHistory() {

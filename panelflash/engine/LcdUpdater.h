@@ -43,9 +43,6 @@ class CLcdUpdater {
         [](std::vector<std::uint8_t>& buffer, std::size_t nSize) { buffer.reserve(nSize); };
 
   private:
-    struct Judgement;
-    Judgement Classify(std::uint16_t wReplyCode, const std::uint8_t* pPayload,
-                       std::size_t nPayload);
     // Writes text at byte 7 with F7 behind it; returns the request's length.
     std::size_t PutTextPayload(const std::string& text);
     // A request without payload, F7 at byte 7, with the usual time limit.

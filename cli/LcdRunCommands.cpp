@@ -34,9 +34,9 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
     if (exeMode) {
         updater.m_nExeMode = *exeMode;
         folder = options.find("--folder")->second;
-        result = updater.RunUpdate(folder);
+        result = RunLcdWorker(report, [&] { return updater.RunUpdate(folder); });
     } else {
-        result = updater.RunAdErase();
+        result = RunLcdWorker(report, [&] { return updater.RunAdErase(); });
     }
     EndLcdRun(link, report, result, folder);
     if (result == LCD_RESULT_OK)

@@ -1,5 +1,6 @@
 #include "panelflash/engine/LcdFileSet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -36,6 +37,14 @@ std::string VersionPart(std::string_view pattern, std::string_view name) {
     return std::string(name.substr(first, last - first));
 }
 
+// The name travels in SysEx, where every byte of a payload must stay below 0x80: a byte from 0x80
+// on would break the frame (an F7 would end it early). A name with a letter beyond ASCII, which
+// '?' matches byte by byte, is therefore not taken.
+bool FitsInSysEx(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 const char* CLcdFileSet::Pattern(int nId) {
@@ -54,7 +63,7 @@ int CLcdFileSet::Find(std::string& strFolder, CLcdUpdater& updater) {
         // Entries come in name order, so among several matches the choice is the same on every
         // platform: the last whose version differs from the one kept before it.
         for (const vx9kr::FoundEntry& entry : vx9kr::FindFiles(folder, PATTERNS[nId])) {
-            if (entry.isDirectory)
+            if (entry.isDirectory || !FitsInSysEx(entry.name))
                 continue;
             const std::string strVersion = VersionPart(PATTERNS[nId], entry.name);
             if (!kept || !SameIgnoringCase(strVersion, strKeptVersion)) {
@@ -65,7 +74,7 @@ int CLcdFileSet::Find(std::string& strFolder, CLcdUpdater& updater) {
         if (!kept)
             continue;
         m_paths[nId] = strFolder + kept->name;
-        m_nTotalSize += static_cast<std::uint32_t>(kept->size);
+        m_nTotalSize += kept->size;
         if (nId == 1 && strKeptVersion.starts_with("10"))
             updater.m_nExeMode = EXEMODE_ERASE;
     }

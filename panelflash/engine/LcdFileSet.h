@@ -21,10 +21,11 @@ class CLcdFileSet {
 
     // The chosen file's full path, or nothing.
     const std::optional<std::string>& GetPath(int nId) const { return m_paths.at(nId); }
-    std::uint32_t GetTotalSize() const { return m_nTotalSize; }
+    // Kept in 64 bits, so that files too large for an update do not wrap it into a small total.
+    std::uint64_t GetTotalSize() const { return m_nTotalSize; }
     static const char* Pattern(int nId);
 
   private:
     std::array<std::optional<std::string>, FILE_COUNT> m_paths;
-    std::uint32_t m_nTotalSize = 0;
+    std::uint64_t m_nTotalSize = 0;
 };

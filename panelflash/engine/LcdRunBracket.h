@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "panelflash/engine/LcdMidiLink.h"
@@ -17,3 +18,9 @@ bool BeginLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const std::string& s
 // the folder at the top of the history.
 void EndLcdRun(CLcdMidiLink& link, CLcdRunReport& report, int nResult,
                const std::string& strFolder);
+
+// Runs a run's worker body so that nothing it throws ends the program: an escaping exception fails
+// the run, shown as "Run stopped by an internal error." with the exception's own words in the log,
+// and the failure is posted as the run's last word. Returns the body's result, or
+// LCD_RESULT_FAILED after such a failure.
+int RunLcdWorker(CLcdRunReport& report, const std::function<int()>& body);

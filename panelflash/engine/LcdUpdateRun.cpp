@@ -39,11 +39,13 @@ bool BeginsWithIgnoringCase(const std::vector<std::uint8_t>& data, std::string_v
 }
 
 // False when the file cannot be read whole: its size as the file system tells it, then all of it.
+// The buffer was reserved for the largest file before the run began; a file that has grown since
+// is refused rather than read into more memory.
 bool ReadWhole(const std::string& strPath, std::vector<std::uint8_t>& data) {
     std::error_code error;
     const std::filesystem::path path = vx9kr::PathFromText(strPath);
     const std::uintmax_t nSize = std::filesystem::file_size(path, error);
-    if (error)
+    if (error || nSize > data.capacity())
         return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -82,6 +84,11 @@ int CLcdUpdater::RunUpdate(std::string& strFolder) {
         m_report.PostRunFinished(LCD_RESULT_FAILED);
         return LCD_RESULT_FAILED;
     }
+    std::vector<std::uint8_t> data;
+    if (CheckFiles(fileSet, data) != LCD_RESULT_OK) {
+        m_report.PostRunFinished(LCD_RESULT_FAILED);
+        return LCD_RESULT_FAILED;
+    }
 
     r = Exchange(LCD_CMD_ENTER_UPDATE, PutTextPayload(LCD_ACCESS_STRING), LCD_REPLY_TIMEOUT_MS);
     if (r == LCD_RESULT_OK) {
@@ -101,7 +108,8 @@ int CLcdUpdater::RunUpdate(std::string& strFolder) {
     std::uint64_t nBytesSent = 0;
     int nLastPercent = 0;
     for (int nId = 0; nId < CLcdFileSet::FILE_COUNT && r == LCD_RESULT_OK; ++nId) {
-        r = SendFile(nId, *fileSet.GetPath(nId), fileSet.GetTotalSize(), nBytesSent, nLastPercent);
+        r = SendFile(nId, *fileSet.GetPath(nId), data, fileSet.GetTotalSize(), nBytesSent,
+                     nLastPercent);
     }
     m_report.AppendLog("\n");
 
@@ -119,8 +127,8 @@ int CLcdUpdater::RunUpdate(std::string& strFolder) {
     return nResult;
 }
 
-int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTotalSize,
-                          std::uint64_t& nBytesSent, int& nLastPercent) {
+int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::vector<std::uint8_t>& data,
+                          std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent) {
     std::string strName = vx9kr::FileNamePart(strPath);
     std::error_code error;
     const std::uintmax_t nSize = std::filesystem::file_size(vx9kr::PathFromText(strPath), error);
@@ -128,7 +136,6 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
                               error ? 0L : static_cast<long>(nSize)));
 
     // Nothing of a file that cannot be read whole is sent.
-    std::vector<std::uint8_t> data;
     if (error || !ReadWhole(strPath, data)) {
         m_report.ReportStatus(Format("'%s' file open error.", strName.c_str()), true, STATUS_ERROR);
         return LCD_RESULT_FAILED;
@@ -156,7 +163,8 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
         r = Exchange(LCD_CMD_CHECKSUM, PutTextPayload(strChecksum), LCD_REPLY_TIMEOUT_MS);
     }
     m_report.CloseAnimation();
-    data = {};
+    // Emptied, but its room stays for the next file.
+    data.clear();
 
     if (r == LCD_RESULT_OK) {
         m_report.ReportStatus("Status check.", false, STATUS_NORMAL);
@@ -166,7 +174,7 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::uint32_t nTo
 }
 
 int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pData,
-                            std::size_t nSize, std::uint32_t nTotalSize, std::uint64_t& nBytesSent,
+                            std::size_t nSize, std::uint64_t nTotalSize, std::uint64_t& nBytesSent,
                             int& nLastPercent, int& nPicture) {
     int r = LCD_RESULT_OK;
     for (std::size_t nOffset = 0; nOffset < nSize && r == LCD_RESULT_OK;) {

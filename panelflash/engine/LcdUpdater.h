@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/engine/LcdMidiLink.h"
 #include "panelflash/engine/LcdRunReport.h"
 #include "platform/Clock.h"
+
+class CLcdFileSet;
 
 // Talks to the LCD CPU: one request and its reply at a time (Exchange), and the two runs made of
 // them, the firmware update (RunUpdate) and the AD firmware erase (RunAdErase). One updater lives
@@ -33,20 +37,25 @@ class CLcdUpdater {
 
     std::array<std::uint8_t, MESSAGE_SIZE> m_abMessage{};
     std::int16_t m_nExeMode = EXEMODE_REMOVEDIR;
+    // Takes room for nSize bytes in the run's file buffer; throws std::bad_alloc when memory cannot
+    // hold them. Tests put a machine short of memory in its place.
+    std::function<void(std::vector<std::uint8_t>&, std::size_t)> m_reserveFileBuffer =
+        [](std::vector<std::uint8_t>& buffer, std::size_t nSize) { buffer.reserve(nSize); };
 
   private:
-    struct Judgement;
-    Judgement Classify(std::uint16_t wReplyCode, const std::uint8_t* pPayload,
-                       std::size_t nPayload);
     // Writes text at byte 7 with F7 behind it; returns the request's length.
     std::size_t PutTextPayload(const std::string& text);
     // A request without payload, F7 at byte 7, with the usual time limit.
     int ExchangeEmpty(std::uint16_t wCommand);
     int WaitUntilIdle();
-    int SendFile(int nId, const std::string& strPath, std::uint32_t nTotalSize,
-                 std::uint64_t& nBytesSent, int& nLastPercent);
+    // Before anything is sent: every file opens, fits the protocol's 32-bit sizes with the set's
+    // total, and memory holds the largest, for which `buffer` is then reserved. On a refusal the
+    // failure is reported and LCD_RESULT_FAILED returned.
+    int CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t>& buffer);
+    int SendFile(int nId, const std::string& strPath, std::vector<std::uint8_t>& data,
+                 std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent);
     int SendBlocks(const std::string& strName, const std::uint8_t* pData, std::size_t nSize,
-                   std::uint32_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent,
+                   std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent,
                    int& nPicture);
 
     CLcdMidiLink& m_link;

@@ -86,7 +86,9 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
   private:
     void OnInitDialog();
     void OnDestroy();
-    void StartRun(const char* question, const char* caption, WorkerBody body);
+    // A run's body: RunUpdate or RunAdErase, returning the result it has posted.
+    using RunBody = std::function<int()>;
+    void StartRun(const char* question, const char* caption, RunBody body);
     void UpdateFromControls();
     void UpdateControls();
     void FillPortList(QComboBox& list, const std::vector<vx9kr::midi::PortInfo>& ports);

@@ -19,14 +19,15 @@ constexpr char ERASE_AD_QUESTION[] = "Erase AD Firmware.\r\nAre you sure\xEF\xBC
 }  // namespace
 
 void CPanelflashDlg::OnOK() {
-    StartRun("Start LCD firmware update?", "Update?", [this] { m_updater.RunUpdate(m_strFolder); });
+    StartRun("Start LCD firmware update?", "Update?",
+             [this] { return m_updater.RunUpdate(m_strFolder); });
 }
 
 void CPanelflashDlg::OnEraseAd() {
-    StartRun(ERASE_AD_QUESTION, "Erase?", [this] { m_updater.RunAdErase(); });
+    StartRun(ERASE_AD_QUESTION, "Erase?", [this] { return m_updater.RunAdErase(); });
 }
 
-void CPanelflashDlg::StartRun(const char* question, const char* caption, WorkerBody body) {
+void CPanelflashDlg::StartRun(const char* question, const char* caption, RunBody body) {
     if (m_pWorkerThread)
         return;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(caption), QString(),
@@ -42,7 +43,8 @@ void CPanelflashDlg::StartRun(const char* question, const char* caption, WorkerB
 
     m_bWorkerEnded = false;
     auto worker = [this, body = std::move(body)] {
-        body();
+        // Whatever the body throws fails the run instead of ending the program.
+        RunLcdWorker(*this, body);
         // The worker's last acts: it is done, and the window's thread, which may be waiting for
         // that among its events, is woken to see it.
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());

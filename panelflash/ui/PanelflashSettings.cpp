@@ -54,8 +54,11 @@ void CPanelflashDlg::ReadIniFile() {
         m_strIniFile = vx9kr::RemoveExtension(m_start.programPath) + ".ini";
     }
     const std::filesystem::path ini = vx9kr::PathFromText(m_strIniFile);
-    m_updater.m_nExeMode =
-        static_cast<std::int16_t>(vx9kr::ReadIniInt(ini, m_strSection, "ExeMode", 0));
+    // Only the three modes are taken: any other number, a sign or text counts as no key at all,
+    // rather than wrapping into some mode by its low 16 bits.
+    const int nExeMode = vx9kr::ReadIniInt(ini, m_strSection, "ExeMode", EXEMODE_REMOVEDIR);
+    const bool bKnown = nExeMode == EXEMODE_ERASE || nExeMode == EXEMODE_COPYONLY;
+    m_updater.m_nExeMode = static_cast<std::int16_t>(bKnown ? nExeMode : EXEMODE_REMOVEDIR);
     if (vx9kr::ReadIniInt(ini, m_strSection, "AD3Erase", 0) != 1)
         m_btEraseAd->hide();
 }

@@ -13,6 +13,7 @@
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/support/ListedPortsService.h"
+#include "tests/support/ThrowingSendService.h"
 #include "tests/support/UnusualPortNames.h"
 
 namespace {
@@ -243,6 +244,45 @@ TEST_F(FlashCommandTest, AdEraseWithoutAdFirmwareWarnsOnStandardError) {
               "vx9kr-flash: AD firmware erase failed: AD Firmware not found.\n");
     EXPECT_EQ(RequestsOf(vx9kr::sim::kLcdEraseAd), 0u);
 }
+
+struct ThrowingRunCase {
+    const char* name;
+    std::vector<std::string> args;  // the ports and, for the update, its folder follow
+    const char* what;
+};
+
+void PrintTo(const ThrowingRunCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThrowingRunTest : public FlashCommandTest,
+                        public testing::WithParamInterface<ThrowingRunCase> {};
+
+TEST_P(ThrowingRunTest, FailsTheRunInsteadOfEndingTheProgram) {
+    WriteUpdateSet();
+    makeService = [this](vx9kr::cli::DeviceStart) {
+        return vx9kr::midi::ServiceChoice{
+            std::make_unique<vx9kr::test::ThrowingSendService>(
+                std::make_unique<vx9kr::midi::SimulatorService>(clock, device)),
+            {}};
+    };
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--in", kPort, "--out", kPort});
+    if (args.front() == "lcd")
+        args.insert(args.end(), {"--folder", folder.Text()});
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_TRUE(out.str().ends_with("Run stopped by an internal error.\n  std::bad_alloc\n"))
+        << out.str();
+    EXPECT_EQ(err.str(), std::string("vx9kr-flash: ") + GetParam().what +
+                             " failed: Run stopped by an internal error.\n");
+    EXPECT_TRUE(device->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ThrowingRunTest,
+    testing::Values(ThrowingRunCase{"update", {"lcd"}, "LCD update"},
+                    ThrowingRunCase{"erase_ad", {"erase-ad"}, "AD firmware erase"}),
+    [](const testing::TestParamInfo<ThrowingRunCase>& info) { return info.param.name; });
 
 TEST_F(FlashCommandTest, PortNamesMatchByTheirBeginningInAnyCase) {
     behaviour.initialFiles["hq200100.pgm"] = Bytes(64, 0x5A);

@@ -263,6 +263,18 @@ TEST_F(ExchangeTest, ShortRepliesAloneEndAtTheTimeLimitOfTheirWait) {
     EXPECT_EQ(clock.NowMs(), 25000);
 }
 
+TEST_F(ExchangeTest, AStreamOfShortMessagesEndsAtTheTimeLimitOfThePass) {
+    // One short message every 10 s for 100 s: the pass ends at the first one after its 20 s.
+    ScriptedLcdDevice::Answer chatter;
+    for (int n = 1; n <= 10; ++n)
+        chatter.push_back({Bytes{0xF0, 0xF7}, n * 10s});
+    device->Then(chatter);
+    EXPECT_EQ(ExchangeBare(LCD_CMD_STATUS), 1);
+    EXPECT_EQ(report.status, "MIDI error 10.");
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    EXPECT_EQ(clock.NowMs(), 30000);
+}
+
 TEST_F(ExchangeTest, DownloadIsSentAgainWhileTheDeviceAsksForIt) {
     device->ThenReply(LCD_CMD_DOWNLOAD, {0x02});
     device->ThenReply(LCD_CMD_DOWNLOAD, {0x02});

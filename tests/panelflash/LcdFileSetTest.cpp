@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "harness/TempFolder.h"
 #include "panelflash/engine/LcdFileSet.h"
 #include "platform/Paths.h"
@@ -66,6 +68,20 @@ TEST_F(FileSetTest, VersionNotBeginning10KeepsTheMode) {
     EXPECT_EQ(set.Find(text, updater), 0);
     EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(1)), "kt4w0999.bin");
     EXPECT_EQ(updater.m_nExeMode, EXEMODE_COPYONLY);
+}
+
+TEST_F(FileSetTest, NameBeyondAsciiIsPassedOverForAnAsciiOne) {
+    WriteSet({{"qrx41m.bin", 1},
+              {"kt4w0200.bin", 2},
+              {"pix70001.bin", 1},
+              {"fxt60001.bin", 1},
+              {"hq200001.pgm", 1}});
+    // kt4w0 e-acute 0.bin: the pattern matches it byte by byte, and it comes last in name order.
+    std::ofstream(vx9kr::PathFromText(folder.Text() + kSep + "kt4w0\xC3\xA9" + "0.bin")) << "xyz";
+    std::string text = folder.Text();
+    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(1)), "kt4w0200.bin");
+    EXPECT_EQ(set.GetTotalSize(), 6u);
 }
 
 TEST_F(FileSetTest, MissingPatternLeavesItsIdEmpty) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <new>
 
 #include "harness/TempFolder.h"
 #include "panelflash/engine/LcdRunBracket.h"
@@ -168,6 +171,70 @@ TEST_F(RunOnSimulator, StrayRepliesDoNotDisturbTheRun) {
     EXPECT_EQ(Update(EXEMODE_COPYONLY), 0);
     EXPECT_EQ(device->Files(), AsInstalled(UpdateFiles()));
 }
+
+// Files that an update cannot carry, or memory cannot hold, found before the device is touched:
+// in the normal mode it keeps its old store and never enters update mode.
+struct UnsendableCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder, CLcdUpdater& updater)> arrange;
+    const char* status;
+    const char* why;  // the log's line after the status
+};
+
+void PrintTo(const UnsendableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Unsendable : public RunOnSimulator, public testing::WithParamInterface<UnsendableCase> {};
+
+TEST_P(Unsendable, IsRefusedBeforeAnythingIsSent) {
+    LcdCpuBehaviour behaviour;
+    behaviour.initialFiles["kt4w0100.bin"] = Firmware(10, 9);
+    Start(behaviour);
+    Write(UpdateFiles());
+    GetParam().arrange(folder.Path(), *updater);
+
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 1);
+
+    EXPECT_TRUE(device->Requests().empty());
+    EXPECT_FALSE(device->InUpdateMode());
+    EXPECT_EQ(device->Files(), behaviour.initialFiles);
+    EXPECT_EQ(report.status, GetParam().status);
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    EXPECT_EQ(report.log, std::string("Start.\nOUT : VX9KR Simulator\nIN : VX9KR Simulator\n") +
+                              GetParam().status + "\n" + GetParam().why);
+}
+
+// Sparse files: their sizes cost no disk.
+constexpr std::uintmax_t k4GiB = std::uintmax_t{1} << 32;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Unsendable,
+    testing::Values(
+        UnsendableCase{"file_of_4_GiB",
+                       [](const std::filesystem::path& folder, CLcdUpdater&) {
+                           std::filesystem::resize_file(folder / "kt4w0200.bin", k4GiB);
+                       },
+                       "'kt4w0200.bin' file open error.",
+                       "'kt4w0200.bin' is too large for an update: 4294967296 bytes.\n"},
+        UnsendableCase{"set_of_4_GiB",
+                       [](const std::filesystem::path& folder, CLcdUpdater&) {
+                           std::filesystem::resize_file(folder / "qrx41m.bin", k4GiB / 2);
+                           std::filesystem::resize_file(folder / "kt4w0200.bin", k4GiB / 2);
+                       },
+                       "'kt4w0200.bin' file open error.",
+                       "The update files together are too large for an update: 4294967296 "
+                       "bytes.\n"},
+        UnsendableCase{"memory_short_of_the_largest_file",
+                       [](const std::filesystem::path&, CLcdUpdater& updater) {
+                           updater.m_reserveFileBuffer = [](std::vector<std::uint8_t>&,
+                                                            std::size_t) {
+                               throw std::bad_alloc();
+                           };
+                       },
+                       "'kt4w0200.bin' file open error.",
+                       "Not enough memory to read 'kt4w0200.bin': 7001 bytes.\n"}),
+    [](const testing::TestParamInfo<UnsendableCase>& info) { return info.param.name; });
 
 struct FailureCase {
     const char* name;

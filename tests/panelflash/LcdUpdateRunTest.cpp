@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 #include "harness/TempFolder.h"
 #include "panelflash/engine/LcdCommands.h"
+#include "platform/Paths.h"
 #include "tests/panelflash/LcdEngineFixture.h"
 
 namespace {
+
+constexpr char kSep = std::filesystem::path::preferred_separator;
 
 std::uint16_t CommandOf(const Bytes& request) {
     return static_cast<std::uint16_t>(request[5] << 8 | request[6]);
@@ -205,6 +209,39 @@ TEST_F(UpdateRunTest, IncompleteSetSendsNothingAndListsWhatIsMissing) {
     EXPECT_EQ(report.finished, 1);
 }
 
+// Names that the pattern kt4w????.bin matches byte by byte, whose bytes could not travel in SysEx.
+class NameBeyondAsciiTest : public UpdateRunTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(NameBeyondAsciiTest, IsNotTakenAndNothingIsSent) {
+    WriteSet(
+        {{"qrx41m.bin", {1}}, {"pix7ABCD.bin", {1}}, {"fxt60001.bin", {1}}, {"hq212345.pgm", {1}}});
+    std::ofstream(vx9kr::PathFromText(vx9kr::PathToText(folder.Path()) + kSep + GetParam()),
+                  std::ios::binary)
+        << 'x';
+    Run();
+    EXPECT_TRUE(device->Requests().empty());
+    EXPECT_EQ(report.status, "Update file not found.");
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    EXPECT_EQ(report.log, "Update file not found.\n  kt4w????.bin\n");
+    EXPECT_EQ(report.finished, 1);
+}
+
+const char* const kNamesBeyondAscii[] = {
+#ifndef _WIN32
+    // An end of SysEx in the name: Linux file names may hold any byte.
+    "kt4w\xF7"
+    "200.bin",
+#endif
+    // A two-byte letter: kt4w0 e-acute 0.bin
+    "kt4w0\xC3\xA9"
+    "0.bin",
+    // A three-byte one, the euro sign.
+    "kt4w\xE2\x82\xAC"
+    "0.bin"};
+
+INSTANTIATE_TEST_SUITE_P(Names, NameBeyondAsciiTest, testing::ValuesIn(kNamesBeyondAscii));
+
 // A file that is listed but cannot be opened: a link to nowhere; on Windows, where a link needs a
 // privilege, a file that another program holds without sharing it.
 class UnreadableFile {
@@ -234,7 +271,7 @@ class UnreadableFile {
 #endif
 };
 
-TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeItIsSent) {
+TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeAnythingIsSent) {
     WriteSizes(5, 5, 5, 5, 5);
     const UnreadableFile unreadable(folder.Path() / "pix7ABCD.bin");
     ASSERT_TRUE(unreadable.Made());
@@ -242,8 +279,8 @@ TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeItIsSent) {
     Run();
     EXPECT_EQ(report.status, "'pix7ABCD.bin' file open error.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
-    EXPECT_EQ(Texts(LCD_CMD_SET_FILE_NAME).size(), 2u);
-    EXPECT_TRUE(RequestsOf(LCD_CMD_EXIT_UPDATE).empty());
+    EXPECT_EQ(report.log, "'pix7ABCD.bin' file open error.\n");
+    EXPECT_TRUE(device->Requests().empty());
     EXPECT_EQ(report.finished, 1);
 }
 

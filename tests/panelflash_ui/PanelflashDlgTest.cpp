@@ -1,6 +1,7 @@
 #include "platform/midi/PortName.h"
 #include "tests/panelflash_ui/PanelflashFixture.h"
 #include "tests/support/ProcessResources.h"
+#include "tests/support/ThrowingSendService.h"
 #include "tests/support/UnusualPortNames.h"
 
 class PanelflashDlgTest : public PanelflashFixture {
@@ -161,6 +162,28 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(!Control<QPushButton>(IDC_ERASE_AD)->isHidden(), eraseShown);
         QCOMPARE(int{m_dialog->ExeMode()}, mode);
         QCOMPARE(QString::fromStdString(m_dialog->IniFile()), m_work.filePath("Panelflash.ini"));
+    }
+
+    void iniExeModeTakesOnlyTheThreeModes_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("3") << "3" << 0;
+        QTest::newRow("65536") << "65536" << 0;
+        QTest::newRow("65537") << "65537" << 0;
+        QTest::newRow("65538") << "65538" << 0;
+        QTest::newRow("beyond INT_MAX") << "99999999999" << 0;
+        QTest::newRow("negative") << "-1" << 0;
+        QTest::newRow("text") << "copy" << 0;
+    }
+
+    void iniExeModeTakesOnlyTheThreeModes() {
+        QFETCH(QString, value);
+        QFETCH(int, mode);
+        Open("[Setup]\nExeMode=" + value.toStdString() + "\n");
+        QCOMPARE(int{m_dialog->ExeMode()}, mode);
     }
 
     void iniFileFromTheCommandLine() {
@@ -467,6 +490,32 @@ class PanelflashDlgTest : public PanelflashFixture {
         // The ports were given back: the service lets them be opened again.
         auto input = m_service->OpenInput(0, [](const vx9kr::midi::ReceivedBuffer&) {});
         QVERIFY(input.port != nullptr);
+    }
+
+    void exceptionOnTheWorkerFailsTheRun_data() {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("update") << true;
+        QTest::newRow("AD erase") << false;
+    }
+
+    // The first message sent throws, on the worker's thread: the run fails, the program goes on.
+    void exceptionOnTheWorkerFailsTheRun() {
+        QFETCH(bool, update);
+        m_service = std::make_unique<vx9kr::test::ThrowingSendService>(std::move(m_service));
+        Open("[Setup]\nAD3Erase=1\n");
+        SelectPorts();
+        Control<QComboBox>(IDC_FOLDER)->setEditText(WriteUpdateFolder("update"));
+        m_boxes.Expect(QMessageBox::Ok);
+        if (update)
+            m_dialog->OnOK();
+        else
+            m_dialog->OnEraseAd();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->IsRunning(), 20000);
+        QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString("Run stopped by an internal error."));
+        QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
+        QVERIFY(LogText().endsWith("Run stopped by an internal error.\n  std::bad_alloc\n"));
+        QVERIFY(Control<QPushButton>(IDOK_START)->isEnabled());
+        QVERIFY(m_device->Requests().empty());
     }
 
     void browsedFolderGoesToTheTopOfTheHistory() {

@@ -148,10 +148,9 @@ bool OperationOnDamagedRange(const CableEvent& event, const MainRun& run, const 
         return false;
     const auto elsewhere = [&](const std::vector<sim::MainCpuRangeRecord>& records) {
         std::vector<sim::MainCpuRangeRecord> kept;
-        std::copy_if(records.begin(), records.end(), std::back_inserter(kept),
-                     [&](const sim::MainCpuRangeRecord& r) {
-                         return r.range != *meant && r.range != *got;
-                     });
+        std::copy_if(
+            records.begin(), records.end(), std::back_inserter(kept),
+            [&](const sim::MainCpuRangeRecord& r) { return r.range != *meant && r.range != *got; });
         return kept;
     };
     return elsewhere(run.ranges) == elsewhere(clean.ranges);
@@ -165,14 +164,13 @@ bool BlockAnsweredBySpareReply(const std::vector<CableEvent>& log, std::size_t l
     const CableEvent& lost = log[lostAt];
     if (!Is(lost, CableDirection::ToDevice, CableFault::Dropped, Code(MAIN_CMD_LOAD_DATA)))
         return false;
-    const bool doubledBefore =
-        std::any_of(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(lostAt),
-                    [](const CableEvent& e) {
-                        return Is(e, CableDirection::ToHost, CableFault::Duplicated,
-                                  Code(MAIN_CMD_LOAD_DATA, MAIN_REPLY_FINAL)) ||
-                               Is(e, CableDirection::ToDevice, CableFault::Duplicated,
-                                  Code(MAIN_CMD_LOAD_DATA));
-                    });
+    const bool doubledBefore = std::any_of(
+        log.begin(), log.begin() + static_cast<std::ptrdiff_t>(lostAt), [](const CableEvent& e) {
+            return Is(e, CableDirection::ToHost, CableFault::Duplicated,
+                      Code(MAIN_CMD_LOAD_DATA, MAIN_REPLY_FINAL)) ||
+                   Is(e, CableDirection::ToDevice, CableFault::Duplicated,
+                      Code(MAIN_CMD_LOAD_DATA));
+        });
     const auto count = Hex(lost.bytes, MAIN_ARG_LOAD_COUNT, MAIN_DIGITS_16);
     const auto address = Hex(lost.bytes, MAIN_ARG_LOAD_ADDRESS, MAIN_DIGITS_32);
     return doubledBefore && count && address && run.ranges == clean.ranges &&

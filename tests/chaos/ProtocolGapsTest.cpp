@@ -69,24 +69,43 @@ struct LcdCase {
 
 TEST(LcdGapTest, ExcusesOnlyWhatTheFaultExplains) {
     const LcdCase cases[] = {
-        {"the file under the damaged name, installed", kDamagedStagedName,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}}, false,
+        {"the file under the damaged name, installed",
+         kDamagedStagedName,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}},
+         false,
          vx9kr::test::kUncheckedFileName},
-        {"under the damaged name but with other bytes", kDamagedStagedName,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 6}}}, false, {}},
-        {"under a name the damage did not make", kDamagedStagedName,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w8200.bin", {4, 5}}}, false, {}},
+        {"under the damaged name but with other bytes",
+         kDamagedStagedName,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 6}}},
+         false,
+         {}},
+        {"under a name the damage did not make",
+         kDamagedStagedName,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w8200.bin", {4, 5}}},
+         false,
+         {}},
         {"another file lost as well", kDamagedStagedName, {{"kt4w7200.bin", {4, 5}}}, false, {}},
-        {"a name damaged in Exit's place", kDamagedExit,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}}, false, {}},
+        {"a name damaged in Exit's place",
+         kDamagedExit,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}},
+         false,
+         {}},
         {"the exit lost its way: files whole, still in update mode", kDamagedExit, kFirmware, true,
          vx9kr::test::kDamagedExit},
-        {"the exit lost its way, yet a file differs", kDamagedExit,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w0200.bin", {4, 4}}}, true, {}},
-        {"a name damaged, yet the device stayed in update mode", kDamagedStagedName,
-         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}}, true, {}},
+        {"the exit lost its way, yet a file differs",
+         kDamagedExit,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w0200.bin", {4, 4}}},
+         true,
+         {}},
+        {"a name damaged, yet the device stayed in update mode",
+         kDamagedStagedName,
+         {{"qrx41m.bin", {1, 2, 3}}, {"kt4w7200.bin", {4, 5}}},
+         true,
+         {}},
         {"a damaged exit request's argument, not its code",
-         Damage(Request(LCD_CMD_EXIT_UPDATE, "x"), vx9kr::kPayloadOffset, 'y'), kFirmware, true,
+         Damage(Request(LCD_CMD_EXIT_UPDATE, "x"), vx9kr::kPayloadOffset, 'y'),
+         kFirmware,
+         true,
          {}},
     };
     for (const LcdCase& c : cases) {
@@ -136,7 +155,8 @@ class MainGapTest : public testing::Test {
     PgmBuilder pgm;
     MainRun clean;
     MainRun run;
-    const CableEvent doubled = Event(CableDirection::ToHost, CableFault::Duplicated, kLoadDataReply);
+    const CableEvent doubled =
+        Event(CableDirection::ToHost, CableFault::Duplicated, kLoadDataReply);
     const CableEvent lost =
         Event(CableDirection::ToDevice, CableFault::Dropped, LoadData(0x800, 0x800));
 };
@@ -164,9 +184,9 @@ TEST_F(MainGapTest, DoubledReplyAloneExcusesNothing) {
 }
 
 TEST_F(MainGapTest, DamagedRangeExcusesOnlyItsRangesStates) {
-    const Bytes setRange = Request(static_cast<std::uint16_t>(MAIN_CMD_SET_RANGE.group << 8 |
-                                                              MAIN_CMD_SET_RANGE.command),
-                                   Hex(8192, 8) + Hex(8192, 8));
+    const Bytes setRange = Request(
+        static_cast<std::uint16_t>(MAIN_CMD_SET_RANGE.group << 8 | MAIN_CMD_SET_RANGE.command),
+        Hex(8192, 8) + Hex(8192, 8));
     // The size's first digit: 00002000 becomes 10002000.
     run.log = {Damage(setRange, MAIN_ARG_SIZE, '1')};
     run.ranges = {{{0, 8192}, MainCpuRangeState::Installed},

@@ -48,6 +48,10 @@ enum class Outcome {
     FailsAtOnce,  // the run fails well inside the step's limit
     WaitsLimit,   // the run fails when the step's limit is up
     Endless,      // the protocol keeps polling; the operator's way out (Ctrl-C) ends it
+    // Completes when the strays come between a reply and the next request, which discards them;
+    // fails at once when one comes while a request waits, which takes it for its reply. Which of
+    // the two is the service's timing, not the device's.
+    CompletesOrFailsAtOnce,
 };
 
 struct Row {
@@ -151,7 +155,7 @@ std::vector<Row> Rows() {
              for (int i = 0; i < 200; ++i)
                  b.unasked.push_back({m, {}, sim::MainCpuUnaskedWhen::AfterReply});
          }),
-         m, None, OnArrival, FailsAtOnce, "Copy failed!!"},
+         m, None, OnArrival, CompletesOrFailsAtOnce, "Copy failed!!"},
         // Bytes damaged inside the answer.
         {"LcdCorruptedReply", L, Lcd([=](auto& b) {
              b.corruptReplies.push_back({l, 6, 0x01});
@@ -380,7 +384,16 @@ TEST_P(FaultMatrix, EndsAsTheOperatorIsToldWithinItsBound) {
     const auto afterFault = loader->EndTime() - fault;
     RecordProperty("ended_after_fault_ms",
                    static_cast<int>(std::chrono::duration_cast<milliseconds>(afterFault).count()));
-    switch (row.outcome) {
+    // What the run showed when it may end either way: the checks below are those of the way it
+    // took.
+    Outcome outcome = row.outcome;
+    std::string sees = row.sees;
+    if (outcome == Outcome::CompletesOrFailsAtOnce) {
+        outcome = loader->ExitStatus() == 0 ? Outcome::Completes : Outcome::FailsAtOnce;
+        if (outcome == Outcome::Completes)
+            sees = row.loader == Loader::Lcd ? "Complete!" : "Complete! Please, restart.";
+    }
+    switch (outcome) {
         case Outcome::Completes:
             EXPECT_EQ(loader->ExitStatus(), 0);
             break;
@@ -394,11 +407,12 @@ TEST_P(FaultMatrix, EndsAsTheOperatorIsToldWithinItsBound) {
             EXPECT_LT(afterFault, limit + kLate);
             break;
         case Outcome::Endless:
+        case Outcome::CompletesOrFailsAtOnce:
             break;
     }
     // The failure may end the line of the step it broke ("Remove directory.MIDI error 6.").
-    if (row.outcome != Outcome::Endless) {
-        EXPECT_TRUE(LastReport(*loader).ends_with(row.sees)) << LastReport(*loader);
+    if (outcome != Outcome::Endless) {
+        EXPECT_TRUE(LastReport(*loader).ends_with(sees)) << LastReport(*loader);
     }
 
     // Idle while it waited: a loop that spins would take a core for the whole wait.
@@ -411,14 +425,14 @@ TEST_P(FaultMatrix, EndsAsTheOperatorIsToldWithinItsBound) {
     // A run that waits out its limit sends nothing while it waits. One that fails at once sends
     // nothing after its failure; only the request whose answer failed may still be on its way
     // (a wrong answer that was there already fails it before the server has carried it).
-    if (row.outcome == Outcome::FailsAtOnce || row.outcome == Outcome::WaitsLimit) {
-        const std::optional<SteadyTime> failed = loader->TimeOf(row.sees);
+    if (outcome == Outcome::FailsAtOnce || outcome == Outcome::WaitsLimit) {
+        const std::optional<SteadyTime> failed = loader->TimeOf(sees);
         ASSERT_TRUE(failed);
-        const SteadyTime quietFrom = row.outcome == Outcome::WaitsLimit ? fault : *failed;
+        const SteadyTime quietFrom = outcome == Outcome::WaitsLimit ? fault : *failed;
         const auto arrivals = theDevice.Arrivals();
         const auto late = std::count_if(arrivals.begin(), arrivals.end(),
                                         [&](SteadyTime arrival) { return arrival > quietFrom; });
-        EXPECT_LE(late, row.outcome == Outcome::FailsAtOnce ? 1 : 0);
+        EXPECT_LE(late, outcome == Outcome::FailsAtOnce ? 1 : 0);
     }
 
     // Its ports are gone from the server (of which the killed rows have none).

@@ -28,12 +28,22 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VX9KR_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-  # Depends come from the shared libraries of the programs and of the kit's MIDI modules in lib/:
-  # Qt (whose library carries the X11 and offscreen platforms), RtMidi, and the ALSA and JACK
-  # client libraries. The kit tries the ALSA sequencer first, which is part of the kernel and
-  # needs no server; a JACK server only serves where no sequencer exists, as in some containers,
-  # so it is suggested rather than recommended, which would install it on every desktop.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Depends name what the programs link, under the names that every release the kit is tried on
+  # knows (Debian 12 and 13; in 13 the libraries renamed for 64-bit time still provide the old
+  # names): the C and C++ libraries and Qt 6 from 6.4 on. RtMidi is inside the kit. The ALSA and
+  # JACK libraries are loaded only by the kit's MIDI modules, when a program looks for their
+  # service, so they are recommended. The kit tries the ALSA sequencer first, which is part of the
+  # kernel and needs no server; a JACK server only serves where no sequencer exists, as in some
+  # containers, so it is suggested rather than recommended, which would install it on every
+  # desktop. scripts/package checks that these cover what the packaged programs and modules need.
+  # The versions are those dpkg-shlibdeps finds for the symbols the kit uses, Qt's raised to 6.4.
+  set(deb_depends "libc6 (>= 2.34)" "libgcc-s1 (>= 3.0)" "libstdc++6 (>= 12)")
+  foreach(qt_library core dbus gui widgets)
+    list(APPEND deb_depends "libqt6${qt_library}6 (>= 6.4.0)")
+  endforeach()
+  list(JOIN deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libasound2 (>= 1.0.16), libjack-jackd2-0 (>= 1.9.10+20150825) | libjack-0.125")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd2)
   # Read by CPackOptions.cmake, which applies them to the Debian package alone: the kit (the
   # install rules' default component, "Unspecified") and what the package adds around it, without

@@ -124,18 +124,17 @@ def status_becomes(app_name, text, limit_s):
 def close_window(title):
     """A close request through the window manager, as the close box gives it.
 
-    Only a shown window is taken: a program also has hidden windows of the same name, and one
-    of them may go between the search and the key (X's BadWindow); then it is tried again."""
-    command = ["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$",
-               "windowactivate", "--sync", "key", "--clearmodifiers", "alt+F4"]
-    for _ in range(3):
-        if subprocess.run(command, timeout=STEP_LIMIT_S).returncode == 0:
-            return
+    The request goes to the window of that title itself, never to whichever window has the
+    focus: a key sent once the window has gone would reach the guide behind it and ask it to
+    close. It is asked again while a shown window of that title remains."""
+    deadline = time.monotonic() + STEP_LIMIT_S
+    while time.monotonic() < deadline:
+        subprocess.run(["wmctrl", "-F", "-c", title], timeout=STEP_LIMIT_S)
         time.sleep(0.5)
         shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, timeout=STEP_LIMIT_S)
         if shown.returncode != 0:
-            return  # the key reached it after all
+            return
     raise WalkFailed(f"the window '{title}' could not be closed")
 
 

@@ -22,12 +22,9 @@ void ConsoleReport::AppendLog(const std::string& text) {
     WriteLog(text);
 }
 
-void ConsoleReport::SetStatus(const std::string& text, bool lineBreak, LcdRgb textColour,
-                              LcdRgb background) {
+void ConsoleReport::SetStatus(const std::string& text, bool lineBreak, LcdRgb, LcdRgb) {
     // The status line now shows this text, so the next progress text is news again.
     progressText_.clear();
-    if (LcdStatusColours{textColour, background} == STATUS_ERROR)
-        lastFailure_ = text;
     WriteLog(lineBreak ? text + "\n" : text);
 }
 
@@ -64,7 +61,6 @@ void ConsoleReport::ClearReport() {
     // What is printed stays printed; a new run begins with an empty status line and bar.
     position_ = 0;
     progressText_.clear();
-    lastFailure_.clear();
 }
 
 void ConsoleReport::WriteLog(const std::string& text) {

@@ -14,7 +14,7 @@ namespace vx9kr::cli {
 // one line with a bar, which is ended before the log goes on; elsewhere (a pipe, a file) each new
 // text gets a line of its own, so that a script's log shows how far a failed run got. The warning
 // box goes to `err`. Animations, input controls, the folder history and the run's last word, which
-// the worker's body also returns to the program, have nothing to show here.
+// the worker's body also returns to the program as its outcome, have nothing to show here.
 //
 // The run calls it from one thread at a time; the command-line program runs the worker's body on
 // its own thread.
@@ -32,13 +32,10 @@ class ConsoleReport final : public CLcdRunReport {
     void ShowAnimationFrame(int) override {}
     void CloseAnimation() override {}
     void ShowWarning(const std::string& text, const std::string& caption) override;
-    void PostRunFinished(int) override {}
+    void PostRunFinished(const LcdOutcome&) override {}
     void ClearReport() override;
     void EnableInputs(bool) override {}
     void AddFolderToHistory(const std::string&) override {}
-
-    // The last text shown in STATUS_ERROR, which a window would still show in red at the end.
-    const std::string& LastFailure() const { return lastFailure_; }
 
   private:
     void WriteLog(const std::string& text);
@@ -57,7 +54,6 @@ class ConsoleReport final : public CLcdRunReport {
     TerminalLine line_;         // the progress texts' line on a terminal
     std::string progressText_;  // the status line's progress text; empty when it shows another
     int position_ = 0;
-    std::string lastFailure_;
 };
 
 }  // namespace vx9kr::cli

@@ -4,6 +4,7 @@
 #include "cli/ConsoleReport.h"
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/engine/LcdMidiLink.h"
+#include "panelflash/engine/LcdOutcome.h"
 #include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 
@@ -30,21 +31,20 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
         return EXIT_FAILED;
     }
     std::string folder;
-    int result = LCD_RESULT_FAILED;
+    LcdOutcome outcome;
     if (exeMode) {
-        updater.m_nExeMode = *exeMode;
+        // The operator's choice only starts the run: the files and the device may overrule it
+        // (CLcdRunMode says when and why), as they do in Panelflash.
+        updater.RunMode().Choose(*exeMode);
         folder = options.find("--folder")->second;
-        result = RunLcdWorker(report, [&] { return updater.RunUpdate(folder); });
+        outcome = RunLcdWorker(report, [&] { return updater.RunUpdate(folder); });
     } else {
-        result = RunLcdWorker(report, [&] { return updater.RunAdErase(); });
+        outcome = RunLcdWorker(report, [&] { return updater.RunAdErase(); });
     }
-    EndLcdRun(link, report, result, folder);
-    if (result == LCD_RESULT_OK)
+    EndLcdRun(link, report, outcome, folder);
+    if (outcome.Succeeded())
         return EXIT_OK;
-    env.err << kProgramName << ": " << what << " failed";
-    if (!report.LastFailure().empty())
-        env.err << ": " << report.LastFailure();
-    env.err << "\n";
+    env.err << kProgramName << ": " << what << " failed: " << LcdOutcomeText(outcome) << "\n";
     return EXIT_FAILED;
 }
 

@@ -36,7 +36,7 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
                                              ports.in.number, link, report);
     if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
-    env.err << kProgramName << ": Main CPU update failed: " << report.Status() << "\n";
+    env.err << kProgramName << ": Main CPU update failed: " << LoadOutcomeText(outcome) << "\n";
     env.err.flush();
     return EXIT_FAILED;
 }
@@ -44,9 +44,9 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
 int RunInfoCommand(const OptionValues& options, FlashEnvironment& env) {
     const std::string& file = options.find(kOperand)->second;
     CFirmwareImage image;
-    CStatusTextReporter failure;
-    if (!image.ReadImageFile(file, failure)) {
-        env.err << kProgramName << ": " << file << ": " << failure.Status() << "\n";
+    CStatusTextReporter silent;
+    if (const LoadOutcome read = image.Read(file, silent); read != LOAD_COMPLETE) {
+        env.err << kProgramName << ": " << file << ": " << LoadOutcomeText(read) << "\n";
         env.err.flush();
         return EXIT_FAILED;
     }

@@ -36,7 +36,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t SYSEX_START = 0xF0;
 constexpr std::uint8_t SYSEX_END = 0xF7;
-constexpr std::size_t BLOCK_SIZE = 3500;
 constexpr std::size_t MAX_NAME = 64;
 // Past the 20000 ms that each wait for a reply is given.
 constexpr auto kLate = std::chrono::milliseconds(21000);
@@ -165,7 +164,7 @@ class CStatusReport final : public CLcdRunReport {
     void ShowAnimationFrame(int) override {}
     void CloseAnimation() override {}
     void ShowWarning(const std::string&, const std::string&) override {}
-    void PostRunFinished(int) override {}
+    void PostRunFinished(const LcdOutcome&) override {}
     void ClearReport() override {}
     void EnableInputs(bool) override {}
     void AddFolderToHistory(const std::string&) override {}
@@ -176,7 +175,7 @@ class CStatusReport final : public CLcdRunReport {
 
 // The request as the update run builds it; returns its length.
 std::size_t BuildRequest(CLcdUpdater& updater, std::uint16_t wCommand, std::size_t nLength) {
-    std::uint8_t* pPayload = updater.m_abMessage.data() + CLcdUpdater::PAYLOAD_OFFSET;
+    std::uint8_t* pPayload = updater.MessageBuffer().data() + CLcdUpdater::PAYLOAD_OFFSET;
     std::string strText;
     switch (wCommand) {
         case LCD_CMD_ENTER_UPDATE:
@@ -188,14 +187,15 @@ std::size_t BuildRequest(CLcdUpdater& updater, std::uint16_t wCommand, std::size
                 strText.push_back(static_cast<char>('0' + i % 43));
             break;
         case LCD_CMD_CHECKSUM:
-            strText = vx9kr::Format("%08X%08X%04X", 0u, static_cast<unsigned>(nLength), 0x1234u);
+            strText =
+                vx9kr::Format(LCD_CHECKSUM_FORMAT, 0u, static_cast<unsigned>(nLength), 0x1234u);
             break;
         case LCD_CMD_DOWNLOAD: {
-            Bytes raw(nLength % (BLOCK_SIZE + 1));
+            Bytes raw(nLength % (LCD_BLOCK_SIZE + 1));
             for (std::size_t i = 0; i < raw.size(); ++i)
                 raw[i] = static_cast<std::uint8_t>(nLength + i * 7);
             const std::string header =
-                vx9kr::Format("%04X%08X", static_cast<unsigned>(raw.size()), 0u);
+                vx9kr::Format(LCD_BLOCK_HEADER_FORMAT, static_cast<unsigned>(raw.size()), 0u);
             std::copy(header.begin(), header.end(), pPayload);
             std::uint8_t* pPacked = pPayload + header.size();
             const std::size_t nPacked = vx9kr::PackSevenBit(raw.data(), raw.size(), pPacked);
@@ -238,10 +238,11 @@ void RunExchange(std::uint16_t wCommand, std::size_t nLength, std::deque<Answer>
     Require(nElapsed <= std::max(device->Requests(), 1) * MAX_PASS_MS,
             "a pass that outlived two time limits");
     Require(std::equal(vx9kr::kFrameHeader.begin(), vx9kr::kFrameHeader.end(),
-                       updater.m_abMessage.begin()),
+                       updater.MessageBuffer().begin()),
             "the message buffer's header was overwritten");
-    Require(updater.m_nExeMode == EXEMODE_REMOVEDIR || updater.m_nExeMode == EXEMODE_COPYONLY,
-            "the run mode changed to other than copy only");
+    Require(
+        updater.RunMode().Get() == EXEMODE_REMOVEDIR || updater.RunMode().Get() == EXEMODE_COPYONLY,
+        "the run mode changed to other than copy only");
 }
 
 // The judgement alone, on the input's bytes as a payload under every command's reply code.
@@ -254,6 +255,8 @@ void JudgeAlone(const std::uint8_t* data, std::size_t size) {
                 "a resend judged as other than OK");
         Require(judgement.nResult != LCD_RESULT_FAILED || !judgement.strText.empty(),
                 "a failure without a text");
+        Require(judgement.strDeviceWords.empty() || judgement.nResult == LCD_RESULT_FAILED,
+                "the device's words of a refusal on a reply that is none");
     }
 }
 

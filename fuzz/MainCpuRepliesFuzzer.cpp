@@ -176,7 +176,7 @@ void RunExchange(std::uint8_t exchange, std::uint32_t a, std::uint32_t b, std::u
             protocol.RunOperation(MAIN_CMD_INSTALL, a, b, c);
             break;
         case 5: {
-            Bytes raw(b % (3 * CMainCpuProtocol::LOAD_DATA_MAX_RAW + 1));
+            Bytes raw(b % (3 * MAIN_LOAD_DATA_MAX_RAW + 1));
             for (std::size_t i = 0; i < raw.size(); ++i)
                 raw[i] = static_cast<std::uint8_t>(c + i * 7);
             protocol.LoadData(a, raw.data(), raw.size());

@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr const char* TEXT_FILE_NOT_FOUND = "File not found!!";
-constexpr const char* TEXT_NO_MEMORY_FOR_FILE = "Not enough memory! try closing some applications.";
-constexpr const char* TEXT_NO_MEMORY_FOR_IMAGE = "Not enough memory! try closing some applications";
-constexpr const char* TEXT_READ_ERROR = "File read error!!";
-constexpr const char* TEXT_FORMAT_ERROR = "File format error!!";
-
 // The model name and the version text share the header's first 21 bytes.
 constexpr std::size_t MODEL_NAME_ROOM = 16;
 constexpr std::size_t VERSION_OFFSET = 16;
@@ -42,27 +36,34 @@ bool FitsInImage(std::uint32_t nAddress, std::uint32_t nSize, std::uint32_t nIma
     return nSize == 0 || std::uint64_t{nAddress} + nSize <= nImageSize;
 }
 
+// Shows the failure's text; the read ends there.
+LoadOutcome Fail(CLoadReporter& reporter, LoadOutcome outcome) {
+    reporter.SetStatusText(LoadOutcomeText(outcome));
+    return outcome;
+}
+
 }  // namespace
 
 bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadReporter& reporter) {
+    return Read(path, reporter) == LOAD_COMPLETE;
+}
+
+LoadOutcome CFirmwareImage::Read(const std::filesystem::path& path, CLoadReporter& reporter) {
     Release();
     std::ifstream file(path, std::ios::binary);
     std::error_code error;
     const std::uintmax_t nLength = std::filesystem::file_size(path, error);
     if (!file || error) {
-        reporter.SetStatusText(TEXT_FILE_NOT_FOUND);
-        return false;
+        return Fail(reporter, LOAD_FAILED_FILE_NOT_FOUND);
     }
     try {
         m_abFile.assign(static_cast<std::size_t>(nLength), 0);
     } catch (const std::bad_alloc&) {
-        reporter.SetStatusText(TEXT_NO_MEMORY_FOR_FILE);
-        return false;
+        return Fail(reporter, LOAD_FAILED_FILE_MEMORY);
     }
     file.read(reinterpret_cast<char*>(m_abFile.data()), static_cast<std::streamsize>(nLength));
     if (static_cast<std::uintmax_t>(file.gcount()) != nLength) {
-        reporter.SetStatusText(TEXT_READ_ERROR);
-        return false;
+        return Fail(reporter, LOAD_FAILED_FILE_READ);
     }
     file.close();
     reporter.SetProgressPos(1);
@@ -70,16 +71,14 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
     // Everything the pages are read from must lie inside the file, before anything is reserved
     // for the image, whose size the header gives.
     if (!CheckLayout()) {
-        reporter.SetStatusText(TEXT_FORMAT_ERROR);
-        return false;
+        return Fail(reporter, LOAD_FAILED_FILE_FORMAT);
     }
     // The pages are taken from the file's bytes as read: nothing writes them, so a working copy
     // of them would only hold the file's size once more while the run lasts.
     try {
         m_abImage.assign(m_nImageSize, 0xFF);
     } catch (const std::bad_alloc&) {
-        reporter.SetStatusText(TEXT_NO_MEMORY_FOR_IMAGE);
-        return false;
+        return Fail(reporter, LOAD_FAILED_IMAGE_MEMORY);
     }
 
     const std::size_t nPages = m_nImageSize / PAGE_SIZE;
@@ -95,12 +94,11 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
         const auto nSum =
             static_cast<std::uint8_t>(std::accumulate(itPage, itPage + PAGE_SIZE, 0u));
         if (static_cast<std::uint8_t>(~nSum) != m_abFile[nChecksums + i]) {
-            reporter.SetStatusText(TEXT_FORMAT_ERROR);
-            return false;
+            return Fail(reporter, LOAD_FAILED_FILE_FORMAT);
         }
     }
     reporter.SetProgressPos(2);
-    return true;
+    return LOAD_COMPLETE;
 }
 
 bool CFirmwareImage::CheckLayout() {

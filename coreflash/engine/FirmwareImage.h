@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "coreflash/engine/LoadOutcome.h"
 #include "coreflash/engine/LoadReporter.h"
 
 // A Main CPU firmware file (.pgm) read, checked and laid out as the Main CPU's memory.
@@ -29,6 +30,9 @@ class CFirmwareImage {
     // why. Progress: 1 once the file is in memory, 2 once every present page has passed its check
     // (the caller has set the range 0..2).
     bool ReadImageFile(const std::filesystem::path& path, CLoadReporter& reporter);
+    // The same, saying how it ended: LOAD_COMPLETE when the image is ready, else the reading's
+    // failure, whose text the status line shows.
+    LoadOutcome Read(const std::filesystem::path& path, CLoadReporter& reporter);
 
     // Shows the file's version as "Load Version %s", or nothing when its header cannot be read.
     static void ShowLoadVersion(const std::filesystem::path& path, CLoadReporter& reporter);

@@ -10,6 +10,13 @@ class CLoadReporter {
     virtual ~CLoadReporter() = default;
 
     virtual void SetStatusText(const std::string& text) = 0;
+    // The "Loading...." text shown before a block goes, with the region's percentage in it. A
+    // status line shows it as any other text; a front end that draws the percentage takes it from
+    // nPercent.
+    virtual void SetLoadingStatus(const std::string& text, unsigned nPercent) {
+        static_cast<void>(nPercent);
+        SetStatusText(text);
+    }
     // The bar's range becomes 0 .. nUpper.
     virtual void SetProgressRange(std::uint16_t nUpper) = 0;
     virtual void SetProgressPos(int nPosition) = 0;

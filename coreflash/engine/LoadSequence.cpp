@@ -9,8 +9,8 @@ namespace {
 constexpr std::size_t LOADING_TEXT_SIZE = 64;
 
 // Shows a step's failure text; the run ends there.
-LoadOutcome Fail(CLoadReporter& reporter, LoadOutcome outcome, const char* szText) {
-    reporter.SetStatusText(szText);
+LoadOutcome Fail(CLoadReporter& reporter, LoadOutcome outcome) {
+    reporter.SetStatusText(LoadOutcomeText(outcome));
     return outcome;
 }
 
@@ -39,14 +39,14 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
     reporter.SetProgressRange(2);
     reporter.SetProgressPos(0);
     reporter.SetStatusText("File reading....");
-    if (!m_image.ReadImageFile(path, reporter))
-        return LOAD_FAILED_READ_FILE;
+    if (const LoadOutcome read = m_image.Read(path, reporter); read != LOAD_COMPLETE)
+        return read;
 
     reporter.SetProgressRange(SETTLE_SECONDS);
     reporter.SetProgressPos(0);
     reporter.SetStatusText("Device open....");
     if (!link.Open(nOutDevice, nInDevice))
-        return Fail(reporter, LOAD_FAILED_OPEN_DEVICE, "Device open failed!!");
+        return Fail(reporter, LOAD_FAILED_OPEN_DEVICE);
     // The device needs these seconds after its ports open before it takes requests.
     for (int i = 1; i <= SETTLE_SECONDS; ++i) {
         reporter.SetProgressPos(i);
@@ -57,37 +57,37 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
     char szModelName[CMainCpuProtocol::MODEL_NAME_SIZE] = {};
     bool bNameCutShort = false;
     if (!protocol.GetModelName(szModelName, bNameCutShort))
-        return Fail(reporter, LOAD_FAILED_GET_MODEL_NAME, "Get model name failed!!");
+        return Fail(reporter, LOAD_FAILED_GET_MODEL_NAME);
     // A name cut to its room may read as the file's and still be another model's.
     if (bNameCutShort || std::strcmp(szModelName, m_image.ModelName().c_str()) != 0)
-        return Fail(reporter, LOAD_FAILED_COMPARE_MODEL_NAME, "Compare model name error!!");
+        return Fail(reporter, LOAD_FAILED_COMPARE_MODEL_NAME);
     if (!protocol.SelectDevice(m_image.DeviceSelector()))
-        return Fail(reporter, LOAD_FAILED_SELECT_DEVICE, "Select Device failed!!");
+        return Fail(reporter, LOAD_FAILED_SELECT_DEVICE);
 
     const std::uint32_t nBlock = m_image.BlockSize();
     reporter.SetStatusText("Copying....");
     if (!protocol.RunOperation(MAIN_CMD_COPY, 0, m_image.ImageSize(), nBlock))
-        return Fail(reporter, LOAD_FAILED_COPY, "Copy failed!!");
+        return Fail(reporter, LOAD_FAILED_COPY);
 
     const Region regions[] = {{m_image.Region1Address(), m_image.Region1Size()},
                               {m_image.Region2Address(), m_image.Region2Size()}};
     for (const Region& region : regions)
         if (!LoadRegion(protocol, reporter, region))
-            return Fail(reporter, LOAD_FAILED_LOAD, "Load failed!!");
+            return Fail(reporter, LOAD_FAILED_LOAD);
 
     reporter.SetStatusText("Uninstalling....");
     if (regions[0].size != 0 &&
         !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[0].address, regions[0].size, nBlock))
-        return Fail(reporter, LOAD_FAILED_UNINSTALL_1, "Uninstall failed(1)!!");
+        return Fail(reporter, LOAD_FAILED_UNINSTALL_1);
     if (regions[1].size != 0 &&
         !protocol.RunOperation(MAIN_CMD_UNINSTALL, regions[1].address, regions[1].size, nBlock))
-        return Fail(reporter, LOAD_FAILED_UNINSTALL_2, "Uninstall failed(2)!!");
+        return Fail(reporter, LOAD_FAILED_UNINSTALL_2);
 
     reporter.SetStatusText("Installing....");
     for (const Region& region : regions)
         if (region.size != 0 &&
             !protocol.RunOperation(MAIN_CMD_INSTALL, region.address, region.size, nBlock))
-            return Fail(reporter, LOAD_FAILED_INSTALL, "Install failed!!");
+            return Fail(reporter, LOAD_FAILED_INSTALL);
 
     reporter.SetProgressRange(1);
     reporter.SetProgressPos(0);
@@ -95,10 +95,10 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
     for (const Region& region : regions)
         if (region.size != 0 && !protocol.Verify(region.address, region.size,
                                                  m_image.RegionSum(region.address, region.size)))
-            return Fail(reporter, LOAD_FAILED_VERIFY, "Verify error!!");
+            return Fail(reporter, LOAD_FAILED_VERIFY);
 
     reporter.SetProgressPos(1);
-    reporter.SetStatusText("Complete! Please, restart.");
+    reporter.SetStatusText(LoadOutcomeText(LOAD_COMPLETE));
     return LOAD_COMPLETE;
 }
 
@@ -109,9 +109,9 @@ bool CLoadSequence::LoadRegion(CMainCpuProtocol& protocol, CLoadReporter& report
     std::uint32_t nRemaining = region.size;
     while (nRemaining != 0) {
         const std::uint32_t n = std::min(nRemaining, m_image.BlockSize());
-        std::snprintf(szLoading, sizeof szLoading, "Loading.... (%3u%%)",
-                      LoadingPercent(region.size, nRemaining));
-        reporter.SetStatusText(szLoading);
+        const unsigned nPercent = LoadingPercent(region.size, nRemaining);
+        std::snprintf(szLoading, sizeof szLoading, "Loading.... (%3u%%)", nPercent);
+        reporter.SetLoadingStatus(szLoading, nPercent);
         if (!protocol.LoadData(nAddress, pImage + nAddress, n))
             return false;
         nAddress += n;

@@ -4,27 +4,11 @@
 #include <filesystem>
 
 #include "coreflash/engine/FirmwareImage.h"
+#include "coreflash/engine/LoadOutcome.h"
 #include "coreflash/engine/LoadReporter.h"
 #include "coreflash/engine/MainCpuLink.h"
 #include "coreflash/engine/MainCpuProtocol.h"
 #include "platform/Clock.h"
-
-// How a run ended: complete, or the first step that failed. The status line has told the operator
-// the same in the step's own words.
-enum LoadOutcome : int {
-    LOAD_COMPLETE = 0,
-    LOAD_FAILED_READ_FILE,
-    LOAD_FAILED_OPEN_DEVICE,
-    LOAD_FAILED_GET_MODEL_NAME,
-    LOAD_FAILED_COMPARE_MODEL_NAME,
-    LOAD_FAILED_SELECT_DEVICE,
-    LOAD_FAILED_COPY,
-    LOAD_FAILED_LOAD,
-    LOAD_FAILED_UNINSTALL_1,
-    LOAD_FAILED_UNINSTALL_2,
-    LOAD_FAILED_INSTALL,
-    LOAD_FAILED_VERIFY,
-};
 
 // The whole Main CPU update that one press of Load sets going: read and check the image, open the
 // ports, give the device five seconds, check its model name, select it, Copy, load both regions
@@ -36,8 +20,8 @@ class CLoadSequence {
 
     explicit CLoadSequence(vx9kr::Clock& clock);
 
-    // The status line's last text says to the operator what the outcome says to the caller:
-    // "Complete! Please, restart." for LOAD_COMPLETE.
+    // The status line's last text says to the operator what the outcome says to the caller: its
+    // LoadOutcomeText.
     LoadOutcome Run(const std::filesystem::path& path, int nOutDevice, int nInDevice,
                     CMainCpuLink& link, CLoadReporter& reporter);
 

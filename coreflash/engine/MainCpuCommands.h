@@ -53,3 +53,12 @@ inline constexpr std::size_t MAIN_ARG_LOAD_COUNT = MAIN_ARGUMENTS_OFFSET;
 inline constexpr std::size_t MAIN_ARG_LOAD_ADDRESS = MAIN_ARG_LOAD_COUNT + MAIN_DIGITS_16;
 inline constexpr std::size_t MAIN_ARG_LOAD_DATA = MAIN_ARG_LOAD_ADDRESS + MAIN_DIGITS_32;
 inline constexpr std::size_t MAIN_LOAD_DATA_DIGITS = MAIN_DIGITS_16 + MAIN_DIGITS_32;
+
+// A Load Data message carries at most this many raw bytes: 2341 packed, 2362 on the wire, inside
+// the request buffer that Load Data reserves.
+inline constexpr std::size_t MAIN_LOAD_DATA_MAX_RAW = 2048;
+inline constexpr std::size_t MAIN_LOAD_DATA_REQUEST_SIZE = 4096;
+static_assert(MAIN_ARG_LOAD_DATA + MAIN_LOAD_DATA_MAX_RAW + (MAIN_LOAD_DATA_MAX_RAW + 6) / 7 + 2 <=
+              MAIN_LOAD_DATA_REQUEST_SIZE);
+// The room for one reply: a longer one is cut to it.
+inline constexpr std::size_t MAIN_REPLY_SIZE = 512;

@@ -21,7 +21,7 @@ CMainCpuProtocol::CMainCpuProtocol(CMainCpuLink& link, CLoadReporter& reporter)
 
 bool CMainCpuProtocol::Ask(std::uint8_t* pRequest, std::size_t nLength) {
     std::fill(std::begin(m_abReply), std::end(m_abReply), 0);
-    if (!m_link.Send(pRequest, nLength, m_abReply, REPLY_SIZE))
+    if (!m_link.Send(pRequest, nLength, m_abReply, MAIN_REPLY_SIZE))
         return false;
     return m_link.WaitReply(REPLY_TIMEOUT_MS);
 }
@@ -43,7 +43,7 @@ bool CMainCpuProtocol::GetModelName(char* szName, bool& bCutShort) {
         return false;
     const std::uint8_t* pBegin = m_abReply + MAIN_ARGUMENTS_OFFSET;
     const std::uint8_t* pEnd =
-        std::find(pBegin, pBegin + (REPLY_SIZE - MAIN_ARGUMENTS_OFFSET), vx9kr::kSysExEnd);
+        std::find(pBegin, pBegin + (MAIN_REPLY_SIZE - MAIN_ARGUMENTS_OFFSET), vx9kr::kSysExEnd);
     // Never more than the name's room: 15 characters and the NUL.
     const std::size_t nReported = static_cast<std::size_t>(pEnd - pBegin);
     const std::size_t n = std::min(nReported, MODEL_NAME_SIZE - 1);
@@ -96,7 +96,7 @@ bool CMainCpuProtocol::RunOperation(MainCpuCommand operation, std::uint32_t nSta
         PutCommand(acknowledge.data(), MAIN_CMD_PROGRESS_ACK);
         std::fill(std::begin(m_abReply), std::end(m_abReply), 0);
         if (!m_link.Send(acknowledge.data(), BuildMessage(acknowledge.data(), 0, false), m_abReply,
-                         REPLY_SIZE, CMainCpuLink::Held::AnswerThis)) {
+                         MAIN_REPLY_SIZE, CMainCpuLink::Held::AnswerThis)) {
             return false;
         }
         m_reporter.PumpMessages();
@@ -107,11 +107,11 @@ bool CMainCpuProtocol::RunOperation(MainCpuCommand operation, std::uint32_t nSta
 
 bool CMainCpuProtocol::LoadData(std::uint32_t nAddress, const std::uint8_t* pData,
                                 std::size_t nCount) {
-    m_reporter.SetProgressRange(static_cast<std::uint16_t>(nCount / LOAD_DATA_MAX_RAW));
+    m_reporter.SetProgressRange(static_cast<std::uint16_t>(nCount / MAIN_LOAD_DATA_MAX_RAW));
     m_reporter.SetProgressPos(0);
-    std::array<std::uint8_t, LOAD_DATA_REQUEST_SIZE> request{};
+    std::array<std::uint8_t, MAIN_LOAD_DATA_REQUEST_SIZE> request{};
     while (nCount != 0) {
-        const std::size_t n = std::min(nCount, LOAD_DATA_MAX_RAW);
+        const std::size_t n = std::min(nCount, MAIN_LOAD_DATA_MAX_RAW);
         PutCommand(request.data(), MAIN_CMD_LOAD_DATA);
         PutHex(request.data() + MAIN_ARG_LOAD_COUNT, static_cast<std::uint32_t>(n), MAIN_DIGITS_16);
         PutHex(request.data() + MAIN_ARG_LOAD_ADDRESS, nAddress, MAIN_DIGITS_32);

@@ -14,10 +14,7 @@
 class CMainCpuProtocol {
   public:
     static constexpr std::size_t REQUEST_SIZE = 256;
-    static constexpr std::size_t LOAD_DATA_REQUEST_SIZE = 4096;
-    static constexpr std::size_t LOAD_DATA_MAX_RAW = 2048;
     static constexpr int REPLY_TIMEOUT_MS = 5000;
-    static constexpr std::size_t REPLY_SIZE = 512;
     static constexpr std::size_t MODEL_NAME_SIZE = 16;
 
     CMainCpuProtocol(CMainCpuLink& link, CLoadReporter& reporter);
@@ -55,5 +52,5 @@ class CMainCpuProtocol {
 
     CMainCpuLink& m_link;
     CLoadReporter& m_reporter;
-    std::uint8_t m_abReply[REPLY_SIZE] = {};
+    std::uint8_t m_abReply[MAIN_REPLY_SIZE] = {};
 };

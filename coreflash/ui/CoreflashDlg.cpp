@@ -122,13 +122,15 @@ void CCoreflashDlg::OnBrowse() {
     DoDataExchange(false);
 }
 
-void CCoreflashDlg::OnLoad() {
+LoadOutcome CCoreflashDlg::OnLoad() {
     DoDataExchange(true);
     m_btLoad->setEnabled(false);
     const int nOut = m_nOut >= 0 ? m_cbOut->itemData(m_nOut).toInt() : -1;
     const int nIn = m_nIn >= 0 ? m_cbIn->itemData(m_nIn).toInt() : -1;
-    m_sequence.Run(vx9kr::PathFromText(m_strFile), nOut, nIn, m_link, *this);
+    const LoadOutcome outcome =
+        m_sequence.Run(vx9kr::PathFromText(m_strFile), nOut, nIn, m_link, *this);
     m_btLoad->setEnabled(true);
+    return outcome;
 }
 
 bool CCoreflashDlg::IsLoading() const {

@@ -30,7 +30,10 @@ class CCoreflashDlg final : public QDialog, public CLoadReporter {
 
     // Handlers, public so that tests can drive them as the buttons and the menu do.
     void OnBrowse();
-    void OnLoad();
+    // Runs the whole update; the status line shows how it ended, and the outcome goes back to
+    // the caller. The window itself decides nothing by it: the Load button comes back after every
+    // outcome, and the settings are saved only when the window closes.
+    LoadOutcome OnLoad();
     void OnCancel();
     void OnSysCommand(unsigned nId);
     bool IsLoading() const;

@@ -7,15 +7,15 @@ constexpr int AD_ERASE_POLL_PAUSE_MS = 500;
 
 }  // namespace
 
-int CLcdUpdater::RunAdErase() {
-    int r = ExchangeEmpty(LCD_CMD_FIND_AD);
-    if (r != LCD_RESULT_OK) {
+LcdOutcome CLcdUpdater::RunAdErase() {
+    LcdOutcome outcome = StepOutcome(LCD_FAILED_FIND_AD, ExchangeEmpty(LCD_CMD_FIND_AD));
+    if (!outcome.Succeeded()) {
         m_report.ShowWarning("Couldn't Erase AD Firmware.\r\nAD Firmware not found.", "Not found");
-        m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return LCD_RESULT_FAILED;
+        return Finish(std::move(outcome));
     }
 
-    r = ExchangeEmpty(LCD_CMD_ERASE_AD);
+    int r = ExchangeEmpty(LCD_CMD_ERASE_AD);
+    outcome = StepOutcome(LCD_FAILED_ERASE_AD, r);
     // Polled until the device reports 100 percent; each poll is bounded by its time limit.
     if (r == LCD_RESULT_OK) {
         do {
@@ -27,7 +27,7 @@ int CLcdUpdater::RunAdErase() {
                 m_report.SetProgress(nPercent);
             }
         } while (r == LCD_RESULT_BUSY);
+        outcome = StepOutcome(LCD_FAILED_AD_ERASE_STATUS, r);
     }
-    m_report.PostRunFinished(r);
-    return r;
+    return Finish(std::move(outcome));
 }

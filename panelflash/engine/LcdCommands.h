@@ -36,11 +36,43 @@ inline constexpr std::uint8_t LCD_STATUS_AGAIN = 0x02;
 // The AD erase status reply's first byte is the erase's progress in percent.
 inline constexpr std::uint8_t LCD_AD_ERASE_COMPLETE = 100;
 
-// A download request's payload: the block's raw byte count and its offset in the file as
-// "%04X%08X", the packed block, and the block's checksum.
+// How many characters a format of fixed-width hexadecimal fields ("%04X%08X") prints: the sum
+// of the widths, so that a format and the length the protocol gives it are checked against each
+// other when the program is built.
+constexpr std::size_t LcdHexFormatLength(const char* pszFormat) {
+    std::size_t nLength = 0;
+    for (const char* p = pszFormat; *p; ++p) {
+        if (*p != '%') {
+            ++nLength;
+            continue;
+        }
+        std::size_t nWidth = 0;
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            nWidth = nWidth * 10 + static_cast<std::size_t>(*p - '0');
+        nLength += nWidth;
+    }
+    return nLength;
+}
+
+// A download request's payload: the block's raw byte count and its offset in the file, the packed
+// block, and the block's checksum. Blocks are LCD_BLOCK_SIZE raw bytes, the last of a file fewer.
+inline constexpr std::size_t LCD_BLOCK_SIZE = 3500;
+inline constexpr char LCD_BLOCK_HEADER_FORMAT[] = "%04X%08X";
 inline constexpr std::size_t LCD_BLOCK_HEADER_LENGTH = 12;
+static_assert(LcdHexFormatLength(LCD_BLOCK_HEADER_FORMAT) == LCD_BLOCK_HEADER_LENGTH);
+static_assert(LCD_BLOCK_SIZE <= 0xFFFF, "the block length travels as four hexadecimal digits");
 inline constexpr std::size_t LCD_DOWNLOAD_OVERHEAD =
     vx9kr::kFrameOverhead + LCD_BLOCK_HEADER_LENGTH + 1;
+// Every request is built in one buffer of this size; the largest, a whole block packed 8-to-7,
+// fits in it.
+inline constexpr std::size_t LCD_MESSAGE_SIZE = 4096;
+static_assert(LCD_BLOCK_SIZE + (LCD_BLOCK_SIZE + 6) / 7 + LCD_DOWNLOAD_OVERHEAD <=
+              LCD_MESSAGE_SIZE);
+
+// A checksum request's payload: 0, the file's size and its 16-bit sum.
+inline constexpr char LCD_CHECKSUM_FORMAT[] = "%08X%08X%04X";
+inline constexpr std::size_t LCD_CHECKSUM_LENGTH = 20;
+static_assert(LcdHexFormatLength(LCD_CHECKSUM_FORMAT) == LCD_CHECKSUM_LENGTH);
 
 // What an exchange returns.
 enum : int {
@@ -68,3 +100,15 @@ inline constexpr int LCD_REPLY_TIMEOUT_MS = 20000;
 inline constexpr int LCD_CLIP_COPYING = 130;
 inline constexpr int LCD_CLIP_WAITING = 132;
 inline constexpr int LCD_CLIP_PICTURES = 17;
+
+// The update's file of id 4 is the AD firmware. One that begins with the letters of
+// LCD_AD_FOREIGN_MODEL, in any case, is sent with its first bytes rewritten to LCD_AD_MODEL, the
+// name the device takes.
+inline constexpr int LCD_AD_FIRMWARE_ID = 4;
+inline constexpr char LCD_AD_FOREIGN_MODEL[] = "TB3K";
+inline constexpr char LCD_AD_MODEL[] = "VX9KR";
+
+// In EXEMODE_REMOVEDIR files 1 to 4 go to the device under staged names, which differ from their
+// own in one character, and delete & rename swaps them in at the end.
+inline constexpr std::size_t LCD_STAGED_NAME_INDEX = 2;
+inline constexpr char LCD_STAGED_NAME_MARK = '5';

@@ -3,10 +3,8 @@
 
 #include "panelflash/engine/LcdReplyJudgement.h"
 #include "panelflash/engine/LcdUpdater.h"
-#include "platform/Format.h"
 #include "platform/SysExFrame.h"
 
-using vx9kr::Format;
 using vx9kr::kSysExEnd;
 
 CLcdUpdater::CLcdUpdater(CLcdMidiLink& link, CLcdRunReport& report, vx9kr::Clock& clock)
@@ -45,7 +43,8 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
                 nError = LCD_LINK_TIMEOUT;
         }
         if (!bMatched) {
-            m_report.ReportStatus(Format("MIDI error %d.", nError), true, STATUS_ERROR);
+            m_lastFailure = {nError, {}};
+            m_report.ReportStatus(LcdLinkErrorText(nError), true, STATUS_ERROR);
             return LCD_RESULT_FAILED;
         }
 
@@ -63,7 +62,7 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
         if (!judgement.strLog.empty())
             m_report.AppendLog(judgement.strLog);
         if (judgement.bCopyOnlyDevice)
-            m_nExeMode = EXEMODE_COPYONLY;
+            m_runMode.OverruleForCopyOnlyDevice();
         if (judgement.bResend)
             continue;
 
@@ -74,6 +73,8 @@ int CLcdUpdater::Exchange(std::uint16_t wCommand, std::size_t nLength, int nTime
         m_abMessage[PAYLOAD_OFFSET + strPayload.size()] = 0;
         m_abMessage[nEndOffset] = kSysExEnd;
 
+        if (judgement.nResult == LCD_RESULT_FAILED)
+            m_lastFailure = {LCD_LINK_OK, judgement.strDeviceWords};
         if (!judgement.strText.empty()) {
             m_report.ReportStatus(
                 judgement.strText, judgement.bLineBreak,

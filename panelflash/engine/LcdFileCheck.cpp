@@ -21,11 +21,12 @@ constexpr std::uintmax_t MAX_UPDATE_SIZE = std::numeric_limits<std::uint32_t>::m
 
 }  // namespace
 
-int CLcdUpdater::CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t>& buffer) {
+LcdOutcome CLcdUpdater::CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t>& buffer) {
     const auto refuse = [this](const std::string& strName, const std::string& strWhy) {
-        m_report.ReportStatus(Format("'%s' file open error.", strName.c_str()), true, STATUS_ERROR);
+        const LcdOutcome refused{LCD_FAILED_OPEN_FILE, LCD_LINK_OK, strName};
+        m_report.ReportStatus(LcdOutcomeText(refused), true, STATUS_ERROR);
         m_report.AppendLog(strWhy);
-        return LCD_RESULT_FAILED;
+        return refused;
     };
 
     std::uintmax_t nTotal = 0;
@@ -71,5 +72,5 @@ int CLcdUpdater::CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t
                       Format("Not enough memory to read '%s': %llu bytes.\n", strLargest.c_str(),
                              static_cast<unsigned long long>(nLargest)));
     }
-    return LCD_RESULT_OK;
+    return {};
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string_view>
 
-#include "panelflash/engine/LcdUpdater.h"
 #include "platform/FileSearch.h"
 #include "platform/Paths.h"
 
@@ -51,9 +50,10 @@ const char* CLcdFileSet::Pattern(int nId) {
     return PATTERNS[nId];
 }
 
-int CLcdFileSet::Find(std::string& strFolder, CLcdUpdater& updater) {
+int CLcdFileSet::Find(std::string& strFolder) {
     m_paths.fill(std::nullopt);
     m_nTotalSize = 0;
+    m_bAsksForErase = false;
     strFolder = vx9kr::AddTrailingSeparator(strFolder);
     const std::filesystem::path folder = vx9kr::PathFromText(strFolder);
 
@@ -76,7 +76,7 @@ int CLcdFileSet::Find(std::string& strFolder, CLcdUpdater& updater) {
         m_paths[nId] = strFolder + kept->name;
         m_nTotalSize += kept->size;
         if (nId == 1 && strKeptVersion.starts_with("10"))
-            updater.m_nExeMode = EXEMODE_ERASE;
+            m_bAsksForErase = true;
     }
 
     for (const auto& path : m_paths) {

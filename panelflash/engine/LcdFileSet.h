@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-class CLcdUpdater;
-
 // The five files of an LCD firmware update, found in one folder by their name patterns. Id 0 is
 // copied first; id 1's version can switch the run to erasing the device's store; id 4 is the AD
 // firmware.
@@ -15,9 +13,11 @@ class CLcdFileSet {
     static constexpr int FILE_COUNT = 5;
 
     // Empties the set, gives strFolder a trailing separator (which the caller keeps) and looks for
-    // each pattern in it. Returns 0 when all five were found, else 1. A version of id 1 that
-    // begins "10" sets the updater's mode to EXEMODE_ERASE.
-    int Find(std::string& strFolder, CLcdUpdater& updater);
+    // each pattern in it. Returns 0 when all five were found, else 1.
+    int Find(std::string& strFolder);
+    // The file chosen for id 1 carries a version that begins "10": the set is made for a device
+    // store that is erased first (CLcdRunMode).
+    bool AsksForErase() const { return m_bAsksForErase; }
 
     // The chosen file's full path, or nothing.
     const std::optional<std::string>& GetPath(int nId) const { return m_paths.at(nId); }
@@ -28,4 +28,5 @@ class CLcdFileSet {
   private:
     std::array<std::optional<std::string>, FILE_COUNT> m_paths;
     std::uint64_t m_nTotalSize = 0;
+    bool m_bAsksForErase = false;
 };

@@ -46,7 +46,6 @@ int CLcdMidiLink::FindPort(const std::vector<PortInfo>& ports, const std::string
 
 int CLcdMidiLink::Open(const std::string& strOutName, const std::string& strInName) {
     Close();
-    m_nLastError = LCD_LINK_OK;
     m_strOutName = strOutName;
     m_strInName = strInName;
     m_strOpenFailure.clear();
@@ -91,13 +90,12 @@ int CLcdMidiLink::Open(const std::string& strOutName, const std::string& strInNa
         const std::string why = m_strOpenFailure;
         Close();
         m_strOpenFailure = why;
-        m_nLastError = LCD_LINK_OPEN_FAILED;
+        return LCD_LINK_OPEN_FAILED;
     }
-    return m_nLastError;
+    return LCD_LINK_OK;
 }
 
 int CLcdMidiLink::Close() {
-    m_nLastError = LCD_LINK_OK;
     if (m_pOutput) {
         m_bOutOpen = false;
         m_pOutput->Close();
@@ -193,7 +191,6 @@ int CLcdMidiLink::PopReply(std::uint8_t* pBuffer, std::size_t* pnLength) {
         nDelivered = nCopied;
     }
     *pnLength = nDelivered;
-    m_nLastError = nError;
     return nError;
 }
 
@@ -204,15 +201,14 @@ void CLcdMidiLink::FlushReplies() {
 }
 
 int CLcdMidiLink::SendSysEx(const std::uint8_t* pMessage, std::size_t nLength) {
-    m_nLastError = LCD_LINK_OK;
     if (!m_bOutOpen && !m_bInOpen)
-        return m_nLastError = LCD_LINK_NOT_OPEN;
+        return LCD_LINK_NOT_OPEN;
     const std::uint64_t nStarted = m_nSendsStarted;
     if (std::max(m_nSendsNoticed.load(), m_nSendsAnswered.load()) < nStarted)
-        return m_nLastError = LCD_LINK_SEND_BUSY;
+        return LCD_LINK_SEND_BUSY;
     // Longer than the message area: refused, never copied.
     if (!m_pOutput || pMessage == nullptr || nLength == 0 || nLength > BUFFER_SIZE) {
-        return m_nLastError = LCD_LINK_SEND_REFUSED;
+        return LCD_LINK_SEND_REFUSED;
     }
     std::memcpy(m_pOutData.get(), pMessage, nLength);
     m_bSendFailed = false;
@@ -222,16 +218,15 @@ int CLcdMidiLink::SendSysEx(const std::uint8_t* pMessage, std::size_t nLength) {
     if (!refusal.empty()) {
         // Nothing is going out, so the next message may go.
         m_nSendsAnswered = nStarted + 1;
-        return m_nLastError = LCD_LINK_SEND_REFUSED;
+        return LCD_LINK_SEND_REFUSED;
     }
-    return m_nLastError;
+    return LCD_LINK_OK;
 }
 
 int CLcdMidiLink::WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nTimeoutMs) {
-    m_nLastError = LCD_LINK_OK;
     if (!m_bOutOpen && !m_bInOpen) {
         *pnLength = 0;
-        return m_nLastError = LCD_LINK_NOT_OPEN;
+        return LCD_LINK_NOT_OPEN;
     }
     const bool bArrived = m_evReply.WaitMs(nTimeoutMs);
     if (m_bSendFailed) {
@@ -242,11 +237,11 @@ int CLcdMidiLink::WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nT
                 m_evReply.Reset();
         }
         *pnLength = 0;
-        return m_nLastError = LCD_LINK_SEND_REFUSED;
+        return LCD_LINK_SEND_REFUSED;
     }
     if (!bArrived) {
         *pnLength = 0;
-        return m_nLastError = LCD_LINK_TIMEOUT;
+        return LCD_LINK_TIMEOUT;
     }
     return PopReply(pBuffer, pnLength);
 }

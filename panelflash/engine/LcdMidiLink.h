@@ -12,7 +12,7 @@
 #include "platform/Event.h"
 #include "platform/midi/MidiService.h"
 
-// Link errors: the result of the link's last operation.
+// Link errors: what the link's operations return.
 enum : int {
     LCD_LINK_OK = 0,
     LCD_LINK_OPEN_FAILED = 1,
@@ -57,7 +57,6 @@ class CLcdMidiLink {
     int WaitReply(std::uint8_t* pBuffer, std::size_t* pnLength, int nTimeoutMs);
     void FlushReplies();
 
-    int LastError() const { return m_nLastError; }
     // Why the last Open failed, for a front end that can say more than "port open error".
     const std::string& OpenFailure() const { return m_strOpenFailure; }
     // Records dropped because the queue had no room for them since the link was opened.
@@ -79,7 +78,6 @@ class CLcdMidiLink {
     mutable std::mutex m_lock;
     vx9kr::Event m_evReply;
 
-    int m_nLastError = LCD_LINK_OK;
     std::string m_strOutName;
     std::string m_strInName;
     std::string m_strOpenFailure;

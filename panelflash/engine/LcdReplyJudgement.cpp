@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panelflash/engine/LcdCommands.h"
+#include "panelflash/engine/LcdOutcome.h"
 #include "platform/Format.h"
 
 using vx9kr::Format;
@@ -10,11 +11,11 @@ using vx9kr::Format;
 namespace {
 
 LcdReplyJudgement Said(int nResult, std::string strText) {
-    return {nResult, std::move(strText), true, false, {}, false};
+    return {nResult, std::move(strText), true, false, {}, false, {}};
 }
 
 LcdReplyJudgement Logged(int nResult, std::string strLog) {
-    return {nResult, {}, true, false, std::move(strLog), false};
+    return {nResult, {}, true, false, std::move(strLog), false, {}};
 }
 
 }  // namespace
@@ -31,11 +32,14 @@ LcdReplyJudgement JudgeLcdReply(std::uint16_t wReplyCode, const std::uint8_t* pP
     const std::string strAfterStatus =
         nPayload > 0 ? LcdPayloadText(pPayload + 1, nPayload - 1) : "";
     const bool bRefused = nStatus == LCD_STATUS_REFUSED;
-    // A command the device refused: its error text, quoting the device's own words.
-    const auto failedOr = [&](const char* refusal, const char* success) {
-        if (bRefused)
-            return Said(LCD_RESULT_FAILED, Format(refusal, strAfterStatus.c_str()));
-        return Said(LCD_RESULT_OK, success);
+    // A command the device refused: the step's failure, quoting the device's own words.
+    const auto failedOr = [&](LcdStep step, const char* success) {
+        if (!bRefused)
+            return Said(LCD_RESULT_OK, success);
+        LcdReplyJudgement judgement =
+            Said(LCD_RESULT_FAILED, LcdOutcomeText({step, LCD_LINK_OK, strAfterStatus}));
+        judgement.strDeviceWords = strAfterStatus;
+        return judgement;
     };
 
     switch (wReplyCode) {
@@ -52,38 +56,34 @@ LcdReplyJudgement JudgeLcdReply(std::uint16_t wReplyCode, const std::uint8_t* pP
             return judgement;
         }
         case LCD_CMD_ERASE | LCD_REPLY_BIT:
-            return failedOr("Erase error : %s.", "Erase OK.");
+            return failedOr(LCD_FAILED_ERASE, "Erase OK.");
         case LCD_CMD_REMOVE_DIR | LCD_REPLY_BIT: {
-            LcdReplyJudgement judgement =
-                failedOr("Remove directory error : %s.", "Remove directory.");
+            LcdReplyJudgement judgement = failedOr(LCD_FAILED_REMOVE_DIR, "Remove directory.");
             // The dots of the wait that follows go on the same log line.
             if (!bRefused)
                 judgement.bLineBreak = false;
             return judgement;
         }
         case LCD_CMD_DELETE_RENAME | LCD_REPLY_BIT:
-            return failedOr("Delete & rename  : %s.", "Delete & rename OK.");
+            return failedOr(LCD_FAILED_DELETE_RENAME, "Delete & rename OK.");
         case LCD_CMD_FIND_AD | LCD_REPLY_BIT:
-            return bRefused ? Said(LCD_RESULT_FAILED, "AD Firmware not found.")
-                            : Said(LCD_RESULT_OK, "AD Firmware found.");
+            return failedOr(LCD_FAILED_FIND_AD, "AD Firmware found.");
         case LCD_CMD_ERASE_AD | LCD_REPLY_BIT:
-            // "eraae" as the loader has always said it: operators and their notes know the line.
-            return bRefused ? Said(LCD_RESULT_FAILED, "AD eraae error.")
-                            : Said(LCD_RESULT_OK, "AD erase start.");
+            return failedOr(LCD_FAILED_ERASE_AD, "AD erase start.");
         case LCD_CMD_SET_FILE_NAME | LCD_REPLY_BIT:
-            return failedOr("Set file name error : %s.", "Set file name OK.");
+            return failedOr(LCD_FAILED_SET_FILE_NAME, "Set file name OK.");
         case LCD_CMD_DOWNLOAD | LCD_REPLY_BIT:
             if (nStatus == LCD_STATUS_AGAIN) {
                 LcdReplyJudgement judgement = Said(LCD_RESULT_OK, "");
                 judgement.bResend = true;
                 return judgement;
             }
-            return failedOr("Download error : %s.", "");
+            return failedOr(LCD_FAILED_DOWNLOAD, "");
         case LCD_CMD_CHECKSUM | LCD_REPLY_BIT:
-            return failedOr("CheckSum error : %s.", "CheckSum OK.");
+            return failedOr(LCD_FAILED_CHECKSUM, "CheckSum OK.");
         case LCD_CMD_STATUS | LCD_REPLY_BIT:
             if (bRefused)
-                return failedOr("Status error : %s.", "");
+                return failedOr(LCD_FAILED_STATUS, "");
             if (nStatus == LCD_STATUS_DONE)
                 return Logged(LCD_RESULT_OK, "OK.\n");
             if (nStatus == LCD_STATUS_AGAIN)

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "panelflash/engine/LcdCommands.h"
 #include "platform/Format.h"
 
 bool BeginLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const std::string& strOut,
@@ -18,24 +17,25 @@ bool BeginLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const std::string& s
     return true;
 }
 
-void EndLcdRun(CLcdMidiLink& link, CLcdRunReport& report, int nResult,
+void EndLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const LcdOutcome& outcome,
                const std::string& strFolder) {
     link.Close();
-    if (nResult == 0) {
-        report.ReportStatus("Complete!", true, STATUS_SUCCESS);
+    if (outcome.Succeeded()) {
+        report.ReportStatus(LcdOutcomeText(outcome), true, STATUS_SUCCESS);
         report.AddFolderToHistory(strFolder);
     }
 }
 
-int RunLcdWorker(CLcdRunReport& report, const std::function<int()>& body) {
+LcdOutcome RunLcdWorker(CLcdRunReport& report, const std::function<LcdOutcome()>& body) {
     // By the time a handler runs, the body's stack and its memory are given back, so the report
     // has room to say what happened.
     const auto stopped = [&report](const char* pszWhy) {
-        report.ReportStatus("Run stopped by an internal error.", true, STATUS_ERROR);
+        const LcdOutcome outcome{LCD_FAILED_INTERNAL, LCD_LINK_OK, pszWhy ? pszWhy : ""};
+        report.ReportStatus(LcdOutcomeText(outcome), true, STATUS_ERROR);
         if (pszWhy)
             report.AppendLog(vx9kr::Format("  %s\n", pszWhy));
-        report.PostRunFinished(LCD_RESULT_FAILED);
-        return static_cast<int>(LCD_RESULT_FAILED);
+        report.PostRunFinished(outcome);
+        return outcome;
     };
     try {
         return body();

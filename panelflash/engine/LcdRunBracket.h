@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panelflash/engine/LcdMidiLink.h"
+#include "panelflash/engine/LcdOutcome.h"
 #include "panelflash/engine/LcdRunReport.h"
 
 // The bracket around every LCD run, whatever front end runs it: before it the report cleared,
@@ -16,11 +17,11 @@ bool BeginLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const std::string& s
 
 // After the worker's last word: closes the ports and, after a success, shows "Complete!" and puts
 // the folder at the top of the history.
-void EndLcdRun(CLcdMidiLink& link, CLcdRunReport& report, int nResult,
+void EndLcdRun(CLcdMidiLink& link, CLcdRunReport& report, const LcdOutcome& outcome,
                const std::string& strFolder);
 
 // Runs a run's worker body so that nothing it throws ends the program: an escaping exception fails
-// the run, shown as "Run stopped by an internal error." with the exception's own words in the log,
-// and the failure is posted as the run's last word. Returns the body's result, or
-// LCD_RESULT_FAILED after such a failure.
-int RunLcdWorker(CLcdRunReport& report, const std::function<int()>& body);
+// the run with LCD_FAILED_INTERNAL, shown as "Run stopped by an internal error." with the
+// exception's own words in the log, and posted as the run's last word. Returns the body's outcome,
+// or that failure.
+LcdOutcome RunLcdWorker(CLcdRunReport& report, const std::function<LcdOutcome()>& body);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "panelflash/engine/LcdOutcome.h"
+
 struct LcdRgb {
     std::uint8_t red, green, blue;
     friend bool operator==(const LcdRgb&, const LcdRgb&) = default;
@@ -39,12 +41,13 @@ class CLcdRunReport {
     virtual void StepProgress() = 0;
     // Loads a clip (LCD_CLIP_COPYING or LCD_CLIP_WAITING) without playing it.
     virtual void OpenAnimation(int nClipId) = 0;
-    virtual void ShowAnimationFrame(int nFrame) = 0;
+    // Shows picture nPicture (0 to LCD_CLIP_PICTURES - 1) of the loaded clip.
+    virtual void ShowAnimationFrame(int nPicture) = 0;
     virtual void CloseAnimation() = 0;
     // A modal warning with an OK button; returns when the operator has closed it.
     virtual void ShowWarning(const std::string& text, const std::string& caption) = 0;
-    // The run's last word: 0 success, 1 failure.
-    virtual void PostRunFinished(int nResult) = 0;
+    // The run's last word: how it ended.
+    virtual void PostRunFinished(const LcdOutcome& outcome) = 0;
     // Progress 0, status line empty in STATUS_NORMAL, log empty.
     virtual void ClearReport() = 0;
     virtual void EnableInputs(bool bEnable) = 0;

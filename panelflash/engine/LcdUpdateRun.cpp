@@ -15,15 +15,12 @@ using vx9kr::Format;
 
 namespace {
 
-constexpr std::size_t BLOCK_SIZE = 3500;
 constexpr int STATUS_POLL_PAUSE_MS = 2000;
-constexpr int AD_FIRMWARE_ID = 4;
 
-// In the normal mode the device receives files 1 to 4 under staged names, with '5' as their third
-// character, and swaps them in with delete & rename at the end.
+// The name a file of ids 1 to 4 has on the device until delete & rename swaps it in.
 std::string StagedName(std::string name) {
-    if (name.size() > 2)
-        name[2] = '5';
+    if (name.size() > LCD_STAGED_NAME_INDEX)
+        name[LCD_STAGED_NAME_INDEX] = LCD_STAGED_NAME_MARK;
     return name;
 }
 
@@ -71,64 +68,78 @@ int CLcdUpdater::WaitUntilIdle() {
     return r;
 }
 
-int CLcdUpdater::RunUpdate(std::string& strFolder) {
-    int r = LCD_RESULT_OK;
+LcdOutcome CLcdUpdater::StepOutcome(LcdStep step, int r) const {
+    if (r == LCD_RESULT_OK)
+        return {};
+    return {step, m_lastFailure.nLinkError, m_lastFailure.strDeviceWords};
+}
+
+LcdOutcome CLcdUpdater::Finish(LcdOutcome outcome) {
+    m_report.PostRunFinished(outcome);
+    return outcome;
+}
+
+LcdOutcome CLcdUpdater::RunUpdate(std::string& strFolder) {
     CLcdFileSet fileSet;
-    if (fileSet.Find(strFolder, *this) != 0) {
-        m_report.ReportStatus("Update file not found.", true, STATUS_ERROR);
+    const bool bComplete = fileSet.Find(strFolder) == 0;
+    // Even a set that turns out incomplete has made its choice: the mode stays for the next run.
+    if (fileSet.AsksForErase())
+        m_runMode.OverruleForEraseFileSet();
+    if (!bComplete) {
+        const LcdOutcome notFound{LCD_FAILED_FIND_FILES};
+        m_report.ReportStatus(LcdOutcomeText(notFound), true, STATUS_ERROR);
         for (int nId = 0; nId < CLcdFileSet::FILE_COUNT; ++nId) {
             if (!fileSet.GetPath(nId)) {
                 m_report.AppendLog(Format("  %s\n", CLcdFileSet::Pattern(nId)));
             }
         }
-        m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return LCD_RESULT_FAILED;
+        return Finish(notFound);
     }
     std::vector<std::uint8_t> data;
-    if (CheckFiles(fileSet, data) != LCD_RESULT_OK) {
-        m_report.PostRunFinished(LCD_RESULT_FAILED);
-        return LCD_RESULT_FAILED;
-    }
+    if (LcdOutcome checked = CheckFiles(fileSet, data); !checked.Succeeded())
+        return Finish(std::move(checked));
 
-    r = Exchange(LCD_CMD_ENTER_UPDATE, PutTextPayload(LCD_ACCESS_STRING), LCD_REPLY_TIMEOUT_MS);
-    if (r == LCD_RESULT_OK) {
-        r = ExchangeEmpty(LCD_CMD_MODEL_NAME);
-    }
-    if (r == LCD_RESULT_OK) {
-        r = ExchangeEmpty(LCD_CMD_VERSION);
-    }
-    if (r == LCD_RESULT_OK && m_nExeMode == EXEMODE_REMOVEDIR) {
-        r = ExchangeEmpty(LCD_CMD_REMOVE_DIR);
-        if (r == LCD_RESULT_OK)
-            r = WaitUntilIdle();
-    } else if (r == LCD_RESULT_OK && m_nExeMode == EXEMODE_ERASE) {
-        r = ExchangeEmpty(LCD_CMD_ERASE);
+    LcdOutcome outcome = StepOutcome(
+        LCD_FAILED_ENTER_UPDATE,
+        Exchange(LCD_CMD_ENTER_UPDATE, PutTextPayload(LCD_ACCESS_STRING), LCD_REPLY_TIMEOUT_MS));
+    if (outcome.Succeeded())
+        outcome = StepOutcome(LCD_FAILED_MODEL_NAME, ExchangeEmpty(LCD_CMD_MODEL_NAME));
+    if (outcome.Succeeded())
+        outcome = StepOutcome(LCD_FAILED_VERSION, ExchangeEmpty(LCD_CMD_VERSION));
+    // From here on the mode stands: the version reply was the last that could overrule it.
+    const std::int16_t nExeMode = m_runMode.Get();
+    if (outcome.Succeeded() && nExeMode == EXEMODE_REMOVEDIR) {
+        outcome = StepOutcome(LCD_FAILED_REMOVE_DIR, ExchangeEmpty(LCD_CMD_REMOVE_DIR));
+        if (outcome.Succeeded())
+            outcome = StepOutcome(LCD_FAILED_STATUS, WaitUntilIdle());
+    } else if (outcome.Succeeded() && nExeMode == EXEMODE_ERASE) {
+        outcome = StepOutcome(LCD_FAILED_ERASE, ExchangeEmpty(LCD_CMD_ERASE));
     }
 
     std::uint64_t nBytesSent = 0;
     int nLastPercent = 0;
-    for (int nId = 0; nId < CLcdFileSet::FILE_COUNT && r == LCD_RESULT_OK; ++nId) {
-        r = SendFile(nId, *fileSet.GetPath(nId), data, fileSet.GetTotalSize(), nBytesSent,
-                     nLastPercent);
+    for (int nId = 0; nId < CLcdFileSet::FILE_COUNT && outcome.Succeeded(); ++nId) {
+        outcome = SendFile(nId, *fileSet.GetPath(nId), data, fileSet.GetTotalSize(), nBytesSent,
+                           nLastPercent);
     }
     m_report.AppendLog("\n");
 
-    if (r == LCD_RESULT_OK && m_nExeMode == EXEMODE_REMOVEDIR && fileSet.GetPath(1)) {
+    if (outcome.Succeeded() && nExeMode == EXEMODE_REMOVEDIR && fileSet.GetPath(1)) {
         const std::string strName = StagedName(vx9kr::FileNamePart(*fileSet.GetPath(1)));
-        r = Exchange(LCD_CMD_DELETE_RENAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS);
+        outcome = StepOutcome(
+            LCD_FAILED_DELETE_RENAME,
+            Exchange(LCD_CMD_DELETE_RENAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS));
     }
-    if (r == LCD_RESULT_OK) {
-        r = ExchangeEmpty(LCD_CMD_EXIT_UPDATE);
-    }
-    if (r == LCD_RESULT_OK)
+    if (outcome.Succeeded())
+        outcome = StepOutcome(LCD_FAILED_EXIT_UPDATE, ExchangeEmpty(LCD_CMD_EXIT_UPDATE));
+    if (outcome.Succeeded())
         m_report.SetProgress(100);
-    const int nResult = r == LCD_RESULT_OK ? LCD_RESULT_OK : LCD_RESULT_FAILED;
-    m_report.PostRunFinished(nResult);
-    return nResult;
+    return Finish(std::move(outcome));
 }
 
-int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::vector<std::uint8_t>& data,
-                          std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent) {
+LcdOutcome CLcdUpdater::SendFile(int nId, const std::string& strPath,
+                                 std::vector<std::uint8_t>& data, std::uint64_t nTotalSize,
+                                 std::uint64_t& nBytesSent, int& nLastPercent) {
     std::string strName = vx9kr::FileNamePart(strPath);
     std::error_code error;
     const std::uintmax_t nSize = std::filesystem::file_size(vx9kr::PathFromText(strPath), error);
@@ -137,40 +148,48 @@ int CLcdUpdater::SendFile(int nId, const std::string& strPath, std::vector<std::
 
     // Nothing of a file that cannot be read whole is sent.
     if (error || !ReadWhole(strPath, data)) {
-        m_report.ReportStatus(Format("'%s' file open error.", strName.c_str()), true, STATUS_ERROR);
-        return LCD_RESULT_FAILED;
+        const LcdOutcome unreadable{LCD_FAILED_OPEN_FILE, LCD_LINK_OK, strName};
+        m_report.ReportStatus(LcdOutcomeText(unreadable), true, STATUS_ERROR);
+        return unreadable;
     }
-    if (nId == AD_FIRMWARE_ID && data.size() > 5 && BeginsWithIgnoringCase(data, "TB3K")) {
-        std::copy_n("VX9KR", 5, data.begin());
+    const std::size_t nModel = std::size(LCD_AD_MODEL) - 1;
+    if (nId == LCD_AD_FIRMWARE_ID && data.size() > nModel &&
+        BeginsWithIgnoringCase(data, LCD_AD_FOREIGN_MODEL)) {
+        std::copy_n(LCD_AD_MODEL, nModel, data.begin());
     }
 
     m_report.OpenAnimation(LCD_CLIP_COPYING);
     int nPicture = 0;
-    if (m_nExeMode == EXEMODE_REMOVEDIR && nId >= 1)
+    if (m_runMode.Get() == EXEMODE_REMOVEDIR && nId >= 1)
         strName = StagedName(strName);
 
-    int r = Exchange(LCD_CMD_SET_FILE_NAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS);
-    if (r == LCD_RESULT_OK) {
-        r = SendBlocks(strName, data.data(), data.size(), nTotalSize, nBytesSent, nLastPercent,
-                       nPicture);
+    LcdOutcome outcome =
+        StepOutcome(LCD_FAILED_SET_FILE_NAME,
+                    Exchange(LCD_CMD_SET_FILE_NAME, PutTextPayload(strName), LCD_REPLY_TIMEOUT_MS));
+    if (outcome.Succeeded()) {
+        outcome = StepOutcome(LCD_FAILED_DOWNLOAD,
+                              SendBlocks(strName, data.data(), data.size(), nTotalSize, nBytesSent,
+                                         nLastPercent, nPicture));
     }
-    if (r == LCD_RESULT_OK) {
+    if (outcome.Succeeded()) {
         std::uint16_t wSum = 0;
         for (std::uint8_t b : data)
             wSum = static_cast<std::uint16_t>(wSum + b);
         const std::string strChecksum =
-            Format("%08X%08X%04X", 0u, static_cast<unsigned>(data.size()), unsigned{wSum});
-        r = Exchange(LCD_CMD_CHECKSUM, PutTextPayload(strChecksum), LCD_REPLY_TIMEOUT_MS);
+            Format(LCD_CHECKSUM_FORMAT, 0u, static_cast<unsigned>(data.size()), unsigned{wSum});
+        outcome = StepOutcome(
+            LCD_FAILED_CHECKSUM,
+            Exchange(LCD_CMD_CHECKSUM, PutTextPayload(strChecksum), LCD_REPLY_TIMEOUT_MS));
     }
     m_report.CloseAnimation();
     // Emptied, but its room stays for the next file.
     data.clear();
 
-    if (r == LCD_RESULT_OK) {
+    if (outcome.Succeeded()) {
         m_report.ReportStatus("Status check.", false, STATUS_NORMAL);
-        r = WaitUntilIdle();
+        outcome = StepOutcome(LCD_FAILED_STATUS, WaitUntilIdle());
     }
-    return r;
+    return outcome;
 }
 
 int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pData,
@@ -178,14 +197,14 @@ int CLcdUpdater::SendBlocks(const std::string& strName, const std::uint8_t* pDat
                             int& nLastPercent, int& nPicture) {
     int r = LCD_RESULT_OK;
     for (std::size_t nOffset = 0; nOffset < nSize && r == LCD_RESULT_OK;) {
-        const std::size_t nBlock = std::min(BLOCK_SIZE, nSize - nOffset);
-        const std::string strHeader =
-            Format("%04X%08X", static_cast<unsigned>(nBlock), static_cast<unsigned>(nOffset));
+        const std::size_t nBlock = std::min(LCD_BLOCK_SIZE, nSize - nOffset);
+        const std::string strHeader = Format(LCD_BLOCK_HEADER_FORMAT, static_cast<unsigned>(nBlock),
+                                             static_cast<unsigned>(nOffset));
         std::copy(strHeader.begin(), strHeader.end(), m_abMessage.begin() + PAYLOAD_OFFSET);
-        std::uint8_t* pPacked = m_abMessage.data() + PAYLOAD_OFFSET + strHeader.size();
+        std::uint8_t* pPacked = m_abMessage.data() + PAYLOAD_OFFSET + LCD_BLOCK_HEADER_LENGTH;
         const std::size_t nPacked = vx9kr::PackSevenBit(pData + nOffset, nBlock, pPacked);
         pPacked[nPacked] = vx9kr::SevenBitChecksum(m_abMessage.data() + PAYLOAD_OFFSET,
-                                                   strHeader.size() + nPacked);
+                                                   LCD_BLOCK_HEADER_LENGTH + nPacked);
         pPacked[nPacked + 1] = vx9kr::kSysExEnd;
         r = Exchange(LCD_CMD_DOWNLOAD, nPacked + LCD_DOWNLOAD_OVERHEAD, LCD_REPLY_TIMEOUT_MS);
 

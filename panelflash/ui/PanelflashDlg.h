@@ -52,7 +52,9 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     void OnDetail();
     void OnBrowseFolder();
     void OnCancel();
-    int OnRunFinished(int nResult);
+    // The run's end: "Complete!" and the folder into the history after a success, whatever the
+    // run was; the inputs come back after every outcome.
+    int OnRunFinished(const LcdOutcome& outcome);
     bool IsRunning() const { return m_pWorkerThread != nullptr; }
 
     // CLcdRunReport: safe from the worker thread; each returns once its effect is on screen.
@@ -63,10 +65,10 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     void SetProgress(int nPosition) override;
     void StepProgress() override;
     void OpenAnimation(int nClipId) override;
-    void ShowAnimationFrame(int nFrame) override;
+    void ShowAnimationFrame(int nPicture) override;
     void CloseAnimation() override;
     void ShowWarning(const std::string& text, const std::string& caption) override;
-    void PostRunFinished(int nResult) override;
+    void PostRunFinished(const LcdOutcome& outcome) override;
     void ClearReport() override;
     void EnableInputs(bool bEnable) override;
     void AddFolderToHistory(const std::string& folder) override;
@@ -74,7 +76,7 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
     // The status line's colours as they are painted, and how often its brush was made.
     LcdStatusColours StatusColours() const { return {m_crStatusText, m_crStatusBack}; }
     int BrushCreations() const { return m_nBrushCreations; }
-    std::int16_t ExeMode() const { return m_updater.m_nExeMode; }
+    std::int16_t ExeMode() const { return m_updater.RunMode().Get(); }
     const std::string& IniFile() const { return m_strIniFile; }
 
     void reject() override;
@@ -86,8 +88,8 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
   private:
     void OnInitDialog();
     void OnDestroy();
-    // A run's body: RunUpdate or RunAdErase, returning the result it has posted.
-    using RunBody = std::function<int()>;
+    // A run's body: RunUpdate or RunAdErase, returning the outcome it has posted.
+    using RunBody = std::function<LcdOutcome()>;
     void StartRun(const char* question, const char* caption, RunBody body);
     void UpdateFromControls();
     void UpdateControls();

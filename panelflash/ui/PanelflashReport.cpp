@@ -129,8 +129,8 @@ void CPanelflashDlg::OpenAnimation(int nClipId) {
     });
 }
 
-void CPanelflashDlg::ShowAnimationFrame(int nFrame) {
-    OnWindowThread([&] { ShowClipPicture(nFrame); });
+void CPanelflashDlg::ShowAnimationFrame(int nPicture) {
+    OnWindowThread([&] { ShowClipPicture(nPicture); });
 }
 
 void CPanelflashDlg::CloseAnimation() {

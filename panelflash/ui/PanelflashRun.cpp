@@ -68,32 +68,32 @@ void CPanelflashDlg::StartRun(const char* question, const char* caption, RunBody
 
 namespace {
 
-// The worker's end-of-run notice, carrying its result.
+// The worker's end-of-run notice, carrying its outcome.
 class CRunFinishedEvent final : public QEvent {
   public:
-    explicit CRunFinishedEvent(int nResult)
-        : QEvent(static_cast<QEvent::Type>(WM_RUN_FINISHED)), m_nResult(nResult) {}
-    int m_nResult;
+    explicit CRunFinishedEvent(LcdOutcome outcome)
+        : QEvent(static_cast<QEvent::Type>(WM_RUN_FINISHED)), m_outcome(std::move(outcome)) {}
+    LcdOutcome m_outcome;
 };
 
 }  // namespace
 
-void CPanelflashDlg::PostRunFinished(int nResult) {
-    QCoreApplication::postEvent(this, new CRunFinishedEvent(nResult));
+void CPanelflashDlg::PostRunFinished(const LcdOutcome& outcome) {
+    QCoreApplication::postEvent(this, new CRunFinishedEvent(outcome));
 }
 
 bool CPanelflashDlg::event(QEvent* event) {
     if (event->type() == static_cast<QEvent::Type>(WM_RUN_FINISHED)) {
-        OnRunFinished(static_cast<CRunFinishedEvent*>(event)->m_nResult);
+        OnRunFinished(static_cast<CRunFinishedEvent*>(event)->m_outcome);
         return true;
     }
     return QDialog::event(event);
 }
 
-int CPanelflashDlg::OnRunFinished(int nResult) {
+int CPanelflashDlg::OnRunFinished(const LcdOutcome& outcome) {
     if (!m_pWorkerThread)
         return 1;
-    EndLcdRun(m_link, *this, nResult, m_strFolder);
+    EndLcdRun(m_link, *this, outcome, m_strFolder);
     // The worker may still be reporting: wait for its end while serving the window's events.
     while (!m_bWorkerEnded)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

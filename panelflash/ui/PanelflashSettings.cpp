@@ -58,7 +58,7 @@ void CPanelflashDlg::ReadIniFile() {
     // rather than wrapping into some mode by its low 16 bits.
     const int nExeMode = vx9kr::ReadIniInt(ini, m_strSection, "ExeMode", EXEMODE_REMOVEDIR);
     const bool bKnown = nExeMode == EXEMODE_ERASE || nExeMode == EXEMODE_COPYONLY;
-    m_updater.m_nExeMode = static_cast<std::int16_t>(bKnown ? nExeMode : EXEMODE_REMOVEDIR);
+    m_updater.RunMode().Choose(static_cast<std::int16_t>(bKnown ? nExeMode : EXEMODE_REMOVEDIR));
     if (vx9kr::ReadIniInt(ini, m_strSection, "AD3Erase", 0) != 1)
         m_btEraseAd->hide();
 }

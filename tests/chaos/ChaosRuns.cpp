@@ -122,16 +122,16 @@ LcdRun RunLcdUpdate(const std::string& folder, const std::optional<sim::ChaosSet
         CLcdUpdater updater(link, report, clock);
         std::string folderText = folder;
         const std::string port = SimulatorService::kPortName;
-        int result = LCD_RESULT_FAILED;
+        LcdOutcome outcome{LCD_FAILED_INTERNAL};
         if (BeginLcdRun(link, report, port, port)) {
-            result = updater.RunUpdate(folderText);
-            EndLcdRun(link, report, result, folderText);
+            outcome = updater.RunUpdate(folderText);
+            EndLcdRun(link, report, outcome, folderText);
         }
         run.elapsedMs = clock.NowMs();
         run.status = report.status;
-        run.success = result == LCD_RESULT_OK && report.status == "Complete!";
+        run.success = outcome.Succeeded() && report.status == "Complete!";
         for (const char* text : kLcdFailureTexts)
-            if (result != LCD_RESULT_OK && report.colours == STATUS_ERROR &&
+            if (!outcome.Succeeded() && report.colours == STATUS_ERROR &&
                 report.status.starts_with(text))
                 run.statusIsFailure = true;
     }

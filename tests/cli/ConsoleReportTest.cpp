@@ -81,13 +81,13 @@ TEST_F(ConsoleReportTest, WarningGoesToStandardErrorAfterTheProgressLineEnds) {
     EXPECT_EQ(err.str(), "Not found: Couldn't Erase AD Firmware.\nAD Firmware not found.\n");
 }
 
-TEST_F(ConsoleReportTest, KeepsTheRunsLastFailure) {
+TEST_F(ConsoleReportTest, StatusColoursChangeNothingOnAConsole) {
     ConsoleReport report(out, err, false);
     report.ReportStatus("Download error : Refused.", true, STATUS_ERROR);
     report.ReportStatus("Later normal text.", true, STATUS_NORMAL);
-    EXPECT_EQ(report.LastFailure(), "Download error : Refused.");
-    report.ClearReport();
-    EXPECT_EQ(report.LastFailure(), "");
+    report.ReportStatus("Complete!", true, STATUS_SUCCESS);
+    EXPECT_EQ(out.str(), "Download error : Refused.\nLater normal text.\nComplete!\n");
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

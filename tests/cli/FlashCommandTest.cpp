@@ -173,6 +173,46 @@ TEST_F(FlashCommandTest, RefusedChecksumFailsTheRunAndShowsHowFarItGot) {
     EXPECT_TRUE(device->InUpdateMode());
 }
 
+// The exit status and the summary come from the run's outcome: its step's own words, the link's
+// error where the step got no reply.
+struct LcdFailureCase {
+    const char* name;
+    std::function<void(vx9kr::sim::LcdCpuBehaviour&)> arrange;
+    const char* summary;
+};
+
+void PrintTo(const LcdFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LcdFailure : public FlashCommandTest, public testing::WithParamInterface<LcdFailureCase> {};
+
+TEST_P(LcdFailure, ExitsWith1AndSaysWhyOnStandardError) {
+    WriteUpdateSet();
+    GetParam().arrange(behaviour);
+    EXPECT_EQ(Run(LcdArgs()), 1);
+    EXPECT_EQ(err.str(),
+              std::string("vx9kr-flash: LCD update failed: ") + GetParam().summary + "\n");
+    EXPECT_EQ(out.str().find("Complete!"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LcdFailure,
+    testing::Values(
+        LcdFailureCase{"silent_device", [](vx9kr::sim::LcdCpuBehaviour& b) { b.silentFrom = 0; },
+                       "MIDI error 10."},
+        LcdFailureCase{"remove_refused",
+                       [](vx9kr::sim::LcdCpuBehaviour& b) {
+                           b.refusals.push_back({vx9kr::sim::kLcdRemoveDir, 0, "locked"});
+                       },
+                       "Remove directory error : locked."},
+        LcdFailureCase{"block_refused",
+                       [](vx9kr::sim::LcdCpuBehaviour& b) {
+                           b.refusals.push_back({vx9kr::sim::kLcdDownload, 1, "flash full"});
+                       },
+                       "Download error : flash full."}),
+    [](const testing::TestParamInfo<LcdFailureCase>& info) { return info.param.name; });
+
 TEST_F(FlashCommandTest, IncompleteFolderFailsBeforeAnythingIsSent) {
     folder.Write("qrx41m.bin", {1});
     EXPECT_EQ(Run(LcdArgs()), 1);

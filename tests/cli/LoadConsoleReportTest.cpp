@@ -10,9 +10,9 @@ using vx9kr::cli::LoadConsoleReport;
 
 void ShowLoadOfTwoBlocks(LoadConsoleReport& report) {
     report.SetStatusText("Copying....");
-    report.SetStatusText("Loading.... (  0%)");
-    report.SetStatusText("Loading.... ( 50%)");
-    report.SetStatusText("Loading.... ( 50%)");
+    report.SetLoadingStatus("Loading.... (  0%)", 0);
+    report.SetLoadingStatus("Loading.... ( 50%)", 50);
+    report.SetLoadingStatus("Loading.... ( 50%)", 50);
     report.SetStatusText("Uninstalling....");
 }
 
@@ -23,7 +23,6 @@ TEST(LoadConsoleReportTest, OffATerminalEachStatusTextIsALineOfItsOwn) {
     EXPECT_EQ(out.str(),
               "Copying....\nLoading.... (  0%)\nLoading.... ( 50%)\nLoading.... ( 50%)\n"
               "Uninstalling....\n");
-    EXPECT_EQ(report.Status(), "Uninstalling....");
 }
 
 TEST(LoadConsoleReportTest, OnATerminalLoadingTextsShareOneLineWithABar) {
@@ -41,10 +40,9 @@ TEST(LoadConsoleReportTest, OnATerminalLoadingTextsShareOneLineWithABar) {
 TEST(LoadConsoleReportTest, AFailureAfterTheLoadingLineStartsALineOfItsOwn) {
     std::ostringstream out;
     LoadConsoleReport report(out, true);
-    report.SetStatusText("Loading.... ( 99%)");
+    report.SetLoadingStatus("Loading.... ( 99%)", 99);
     report.SetStatusText("Load failed!!");
     EXPECT_EQ(out.str(), "\r[###################-] Loading.... ( 99%)\nLoad failed!!\n");
-    EXPECT_EQ(report.Status(), "Load failed!!");
 }
 
 }  // namespace

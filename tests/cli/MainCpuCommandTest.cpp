@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -37,7 +38,7 @@ PgmBuilder SmallImage() {
 
 // vx9kr-flash main and info in this process, against the simulated boot loader in virtual time.
 class MainCpuCommandTest : public testing::Test {
-  protected:
+  public:
     int Run(const std::vector<std::string>& args) {
         out.str("");
         err.str("");
@@ -100,13 +101,50 @@ TEST_F(MainCpuCommandTest, OnATerminalTheLoadingTextsShareALineWithABar) {
         << out.str();
 }
 
-TEST_F(MainCpuCommandTest, AFailedStepExitsWith1AndSaysWhichOnStandardError) {
-    PgmBuilder pgm = SmallImage();
-    pgm.modelName = "VX9KR-B";
-    EXPECT_EQ(Run(MainArgs(Write(pgm))), 1);
-    EXPECT_EQ(out.str(), "File reading....\nDevice open....\nCompare model name error!!\n");
-    EXPECT_EQ(err.str(), "vx9kr-flash: Main CPU update failed: Compare model name error!!\n");
+// The exit status and the summary come from the run's outcome; standard output shows the status
+// line's texts as they came.
+struct MainFailureCase {
+    const char* name;
+    std::function<std::string(MainCpuCommandTest&)> file;  // the --file argument
+    const char* out;
+    const char* summary;
+};
+
+void PrintTo(const MainFailureCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class MainFailure : public MainCpuCommandTest,
+                    public testing::WithParamInterface<MainFailureCase> {};
+
+TEST_P(MainFailure, ExitsWith1AndSaysWhichStepOnStandardError) {
+    EXPECT_EQ(Run(MainArgs(GetParam().file(*this))), 1);
+    EXPECT_EQ(out.str(), GetParam().out);
+    EXPECT_EQ(err.str(),
+              std::string("vx9kr-flash: Main CPU update failed: ") + GetParam().summary + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MainFailure,
+    testing::Values(
+        MainFailureCase{"other_model",
+                        [](MainCpuCommandTest& test) {
+                            PgmBuilder pgm = SmallImage();
+                            pgm.modelName = "VX9KR-B";
+                            return test.Write(pgm);
+                        },
+                        "File reading....\nDevice open....\nCompare model name error!!\n",
+                        "Compare model name error!!"},
+        MainFailureCase{
+            "no_file",
+            [](MainCpuCommandTest& test) { return (test.folder.Path() / "none.pgm").string(); },
+            "File reading....\nFile not found!!\n", "File not found!!"},
+        MainFailureCase{"too_short",
+                        [](MainCpuCommandTest& test) {
+                            return test.folder.Write("short.pgm", {1, 2, 3}).string();
+                        },
+                        "File reading....\nFile format error!!\n", "File format error!!"}),
+    [](const testing::TestParamInfo<MainFailureCase>& info) { return info.param.name; });
 
 TEST_F(MainCpuCommandTest, MainWithoutAMatchingPortSendsNothing) {
     EXPECT_EQ(Run({"main", "--in", "nowhere", "--out", kPort, "--file", Write(SmallImage())}), 1);

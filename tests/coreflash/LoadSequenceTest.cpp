@@ -319,7 +319,7 @@ TEST_F(LoadSequenceTest, AFileThatCannotBeReadFailsBeforeAnyPortOpens) {
     auto output = service->OpenOutput(0, [](vx9kr::midi::SendOutcome) {});
     RunFile(folder.Path() / "missing.pgm");
 
-    EXPECT_EQ(outcome, LOAD_FAILED_READ_FILE);
+    EXPECT_EQ(outcome, LOAD_FAILED_FILE_NOT_FOUND);
     EXPECT_EQ(report.texts, (std::vector<std::string>{"File reading....", "File not found!!"}));
     EXPECT_EQ(report.range, 2);
     EXPECT_EQ(report.position, 0);
@@ -331,7 +331,7 @@ TEST_F(LoadSequenceTest, ABrokenFileFailsBeforeAnyPortOpens) {
     PgmBuilder pgm = TwoRegionImage();
     pgm.wrongChecksums[1] = 0;
     Run(pgm);
-    EXPECT_EQ(outcome, LOAD_FAILED_READ_FILE);
+    EXPECT_EQ(outcome, LOAD_FAILED_FILE_FORMAT);
     EXPECT_EQ(report.status, "File format error!!");
     EXPECT_TRUE(device->Requests().empty());
     EXPECT_EQ(clock.Now(), vx9kr::Clock::Duration(0));

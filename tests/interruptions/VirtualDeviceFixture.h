@@ -141,14 +141,14 @@ class VirtualDeviceFixture : public testing::Test {
         CLcdMidiLink link(*host_, clock_);
         RecordingReport report;
         CLcdUpdater updater(link, report, clock_);
-        updater.m_nExeMode = EXEMODE_REMOVEDIR;
+        updater.RunMode().Choose(EXEMODE_REMOVEDIR);
         const std::string port = vx9kr::midi::SimulatorService::kPortName;
         std::string folder = vx9kr::PathToText(lcdFolder_);
         if (!BeginLcdRun(link, report, port, port))
             return false;
-        const int result = updater.RunUpdate(folder);
-        EndLcdRun(link, report, result, folder);
-        return result == 0;
+        const LcdOutcome outcome = updater.RunUpdate(folder);
+        EndLcdRun(link, report, outcome, folder);
+        return outcome.Succeeded();
     }
     bool LoadMain() {
         CMainCpuLink link(*host_, clock_);

@@ -21,7 +21,7 @@ class LcdEngineTest : public testing::Test {
 
     // A request without payload: F7 at byte 7.
     int ExchangeBare(std::uint16_t command) {
-        updater.m_abMessage[7] = 0xF7;
+        updater.MessageBuffer()[7] = 0xF7;
         return updater.Exchange(command, 8, 20000);
     }
 

@@ -12,8 +12,8 @@ using ExchangeTest = LcdEngineTest<ScriptedLcdDevice>;
 TEST_F(ExchangeTest, RequestsTravelByteForByte) {
     ExchangeBare(LCD_CMD_STATUS);
     const std::string name = "qrx41m.bin";
-    std::copy(name.begin(), name.end(), updater.m_abMessage.begin() + 7);
-    updater.m_abMessage[7 + name.size()] = 0xF7;
+    std::copy(name.begin(), name.end(), updater.MessageBuffer().begin() + 7);
+    updater.MessageBuffer()[7 + name.size()] = 0xF7;
     updater.Exchange(LCD_CMD_SET_FILE_NAME, name.size() + 8, 20000);
 
     const auto requests = device->Requests();
@@ -194,31 +194,32 @@ TEST_F(ExchangeTest, OnlyAVersionBeginning10DotSwitchesToCopyOnly) {
     for (const VersionCase& c :
          {VersionCase{"1.00", EXEMODE_COPYONLY}, VersionCase{"1.0x", EXEMODE_COPYONLY},
           VersionCase{"2.00", EXEMODE_ERASE}, VersionCase{"10.0", EXEMODE_ERASE}}) {
-        updater.m_nExeMode = EXEMODE_ERASE;
+        updater.RunMode().Choose(EXEMODE_ERASE);
         device->ThenReply(LCD_CMD_VERSION, Text(c.version));
         EXPECT_EQ(ExchangeBare(LCD_CMD_VERSION), 0);
-        EXPECT_EQ(updater.m_nExeMode, c.modeAfter) << c.version;
+        EXPECT_EQ(updater.RunMode().Get(), c.modeAfter) << c.version;
     }
 }
 
 TEST_F(ExchangeTest, PayloadIsCopiedBackAsText) {
     device->ThenReply(LCD_CMD_AD_ERASE_STATUS, {64});
     EXPECT_EQ(ExchangeBare(LCD_CMD_AD_ERASE_STATUS), 3);
-    EXPECT_EQ(updater.m_abMessage[7], 64);
-    EXPECT_EQ(updater.m_abMessage[8], 0xF7);
+    EXPECT_EQ(updater.MessageBuffer()[7], 64);
+    EXPECT_EQ(updater.MessageBuffer()[8], 0xF7);
 
     device->ThenReply(LCD_CMD_AD_ERASE_STATUS, {0});
     EXPECT_EQ(ExchangeBare(LCD_CMD_AD_ERASE_STATUS), 3);
-    EXPECT_EQ(updater.m_abMessage[7], 0);
-    EXPECT_EQ(updater.m_abMessage[8], 0xF7);
+    EXPECT_EQ(updater.MessageBuffer()[7], 0);
+    EXPECT_EQ(updater.MessageBuffer()[8], 0xF7);
 
     device->ThenReply(LCD_CMD_MODEL_NAME, Text("VX9KR"));
     ExchangeBare(LCD_CMD_MODEL_NAME);
-    EXPECT_EQ(std::string(updater.m_abMessage.begin() + 7, updater.m_abMessage.begin() + 12),
-              "VX9KR");
-    EXPECT_EQ(updater.m_abMessage[12], 0xF7);
+    EXPECT_EQ(
+        std::string(updater.MessageBuffer().begin() + 7, updater.MessageBuffer().begin() + 12),
+        "VX9KR");
+    EXPECT_EQ(updater.MessageBuffer()[12], 0xF7);
     // The request header stays as it was.
-    EXPECT_EQ(Bytes(updater.m_abMessage.begin(), updater.m_abMessage.begin() + 5),
+    EXPECT_EQ(Bytes(updater.MessageBuffer().begin(), updater.MessageBuffer().begin() + 5),
               (Bytes{0xF0, 0x43, 0x50, 0x03, 0x00}));
 }
 
@@ -280,9 +281,9 @@ TEST_F(ExchangeTest, DownloadIsSentAgainWhileTheDeviceAsksForIt) {
     device->ThenReply(LCD_CMD_DOWNLOAD, {0x02});
     device->ThenReply(LCD_CMD_DOWNLOAD, {0x01});
     const Bytes block{'0', '0', '0', '1', '0', '0', '0', '0', '0', '0', '0', '0', 0x00, 0x05};
-    std::copy(block.begin(), block.end(), updater.m_abMessage.begin() + 7);
-    updater.m_abMessage[7 + block.size()] = 0x00;
-    updater.m_abMessage[8 + block.size()] = 0xF7;
+    std::copy(block.begin(), block.end(), updater.MessageBuffer().begin() + 7);
+    updater.MessageBuffer()[7 + block.size()] = 0x00;
+    updater.MessageBuffer()[8 + block.size()] = 0xF7;
     EXPECT_EQ(updater.Exchange(LCD_CMD_DOWNLOAD, block.size() + 9, 20000), 0);
     const auto requests = device->Requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -29,16 +29,16 @@ TEST_F(FileSetTest, FindsOneFileForEachPatternAndAddsTheirSizes) {
               {"hq212345.pgm", 50},
               {"readme.txt", 1000}});
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(text, folder.Text() + kSep);
     EXPECT_EQ(*set.GetPath(0), text + "qrx41m.bin");
     EXPECT_EQ(*set.GetPath(2), text + "pix7ABCD.bin");
     EXPECT_EQ(*set.GetPath(4), text + "hq212345.pgm");
     EXPECT_EQ(set.GetTotalSize(), 150u);
-    EXPECT_EQ(updater.m_nExeMode, EXEMODE_REMOVEDIR);
+    EXPECT_FALSE(set.AsksForErase());
 
     // A folder that already ends with a separator keeps it as it is.
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(text, folder.Text() + kSep);
 }
 
@@ -50,24 +50,23 @@ TEST_F(FileSetTest, AmongSeveralMatchesTheLastInNameOrderIsKept) {
               {"fxt60001.bin", 1},
               {"hq200001.pgm", 1}});
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(1)), "kt4w1000.bin");
     EXPECT_EQ(set.GetTotalSize(), 6u);
-    EXPECT_EQ(updater.m_nExeMode, EXEMODE_ERASE);
+    EXPECT_TRUE(set.AsksForErase());
 }
 
-TEST_F(FileSetTest, VersionNotBeginning10KeepsTheMode) {
+TEST_F(FileSetTest, VersionNotBeginning10DoesNotAskForErase) {
     WriteSet({{"qrx41m.bin", 1},
               {"kt4w0100.bin", 1},
               {"kt4w0999.bin", 1},
               {"pix70001.bin", 1},
               {"fxt60001.bin", 1},
               {"hq200001.pgm", 1}});
-    updater.m_nExeMode = EXEMODE_COPYONLY;
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(1)), "kt4w0999.bin");
-    EXPECT_EQ(updater.m_nExeMode, EXEMODE_COPYONLY);
+    EXPECT_FALSE(set.AsksForErase());
 }
 
 TEST_F(FileSetTest, NameBeyondAsciiIsPassedOverForAnAsciiOne) {
@@ -79,7 +78,7 @@ TEST_F(FileSetTest, NameBeyondAsciiIsPassedOverForAnAsciiOne) {
     // kt4w0 e-acute 0.bin: the pattern matches it byte by byte, and it comes last in name order.
     std::ofstream(vx9kr::PathFromText(folder.Text() + kSep + "kt4w0\xC3\xA9" + "0.bin")) << "xyz";
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(1)), "kt4w0200.bin");
     EXPECT_EQ(set.GetTotalSize(), 6u);
 }
@@ -88,7 +87,7 @@ TEST_F(FileSetTest, MissingPatternLeavesItsIdEmpty) {
     WriteSet({{"qrx41m.bin", 1}, {"kt4w0200.bin", 1}, {"pix7ABCD.bin", 1}, {"fxt60001.bin", 1}});
     std::filesystem::create_directory(folder.Path() / "hq212345.pgm");
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 1);
+    EXPECT_EQ(set.Find(text), 1);
     EXPECT_TRUE(set.GetPath(3));
     EXPECT_FALSE(set.GetPath(4));
     EXPECT_STREQ(CLcdFileSet::Pattern(4), "hq2?????.pgm");
@@ -101,13 +100,13 @@ TEST_F(FileSetTest, LetterCaseDoesNotMatter) {
               {"fxt60001.bin", 1},
               {"HQ212345.PGM", 1}});
     std::string text = folder.Text();
-    EXPECT_EQ(set.Find(text, updater), 0);
+    EXPECT_EQ(set.Find(text), 0);
     EXPECT_EQ(vx9kr::FileNamePart(*set.GetPath(0)), "QRX41M.BIN");
 }
 
 TEST_F(FileSetTest, FolderThatDoesNotExistGivesNothing) {
     std::string text = (folder.Path() / "missing").string();
-    EXPECT_EQ(set.Find(text, updater), 1);
+    EXPECT_EQ(set.Find(text), 1);
     for (int id = 0; id < CLcdFileSet::FILE_COUNT; ++id)
         EXPECT_FALSE(set.GetPath(id));
     EXPECT_EQ(set.GetTotalSize(), 0u);

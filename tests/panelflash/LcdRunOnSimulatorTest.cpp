@@ -47,26 +47,24 @@ class RunOnSimulator : public testing::Test {
         for (const auto& [name, bytes] : files)
             folder.Write(name, bytes);
     }
-    // The run as a front end frames it.
-    int Update(std::int16_t mode) {
-        updater->m_nExeMode = mode;
+    // The run as a front end brackets it; the ports open or the test stops.
+    LcdOutcome Update(std::int16_t mode) {
+        updater->RunMode().Choose(mode);
         folderText = folder.Text();
         const std::string port = SimulatorService::kPortName;
-        if (!BeginLcdRun(*link, report, port, port))
-            return -1;
-        const int result = updater->RunUpdate(folderText);
-        EXPECT_EQ(report.finished, result);
-        EndLcdRun(*link, report, result, folderText);
-        return result;
+        EXPECT_TRUE(BeginLcdRun(*link, report, port, port));
+        const LcdOutcome outcome = updater->RunUpdate(folderText);
+        EXPECT_EQ(report.finished, outcome);
+        EndLcdRun(*link, report, outcome, folderText);
+        return outcome;
     }
-    int EraseAd() {
+    LcdOutcome EraseAd() {
         const std::string port = SimulatorService::kPortName;
-        if (!BeginLcdRun(*link, report, port, port))
-            return -1;
-        const int result = updater->RunAdErase();
-        EXPECT_EQ(report.finished, result);
-        EndLcdRun(*link, report, result, folderText);
-        return result;
+        EXPECT_TRUE(BeginLcdRun(*link, report, port, port));
+        const LcdOutcome outcome = updater->RunAdErase();
+        EXPECT_EQ(report.finished, outcome);
+        EndLcdRun(*link, report, outcome, folderText);
+        return outcome;
     }
 
     vx9kr::VirtualClock clock;
@@ -87,7 +85,7 @@ TEST_F(RunOnSimulator, NormalModeInstallsTheFilesAndShowsEveryStep) {
     Write(UpdateFiles());
     const auto realStart = std::chrono::steady_clock::now();
 
-    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 0);
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), LcdOutcome{});
 
     EXPECT_EQ(device->Files(), AsInstalled(UpdateFiles()));
     EXPECT_FALSE(device->InUpdateMode());
@@ -128,8 +126,8 @@ TEST_F(RunOnSimulator, EraseModeStartsFromAnEmptyStoreWithTheNamesAsOnDisk) {
     behaviour.initialFiles["old.bin"] = Firmware(10, 9);
     Start(behaviour);
     Write(UpdateFiles("kt4w1000.bin"));
-    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 0);
-    EXPECT_EQ(updater->m_nExeMode, EXEMODE_ERASE);
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), LcdOutcome{});
+    EXPECT_EQ(updater->RunMode().Get(), EXEMODE_ERASE);
     EXPECT_EQ(device->Files(), AsInstalled(UpdateFiles("kt4w1000.bin")));
     EXPECT_NE(report.log.find("Version number is '2.00'.\nErase OK.\n\n--------\n"),
               std::string::npos);
@@ -141,21 +139,81 @@ TEST_F(RunOnSimulator, CopyOnlyAddsTheFilesToWhatTheDeviceHolds) {
     behaviour.initialFiles["old.bin"] = Firmware(10, 9);
     Start(behaviour);
     Write(UpdateFiles());
-    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 0);
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), LcdOutcome{});
     Files expected = AsInstalled(UpdateFiles());
     expected["old.bin"] = Firmware(10, 9);
     EXPECT_EQ(device->Files(), expected);
-    EXPECT_EQ(updater->m_nExeMode, EXEMODE_COPYONLY);
+    EXPECT_EQ(updater->RunMode().Get(), EXEMODE_COPYONLY);
     EXPECT_EQ(report.log.find("Remove directory"), std::string::npos);
     EXPECT_EQ(report.log.find("Delete & rename"), std::string::npos);
 }
+
+// Who decides the run mode: the operator's choice (the ini file's "ExeMode", vx9kr-flash's --mode),
+// overruled by an id-1 file whose version begins "10", overruled in turn by a device whose version
+// begins "1.0".
+struct ModeCase {
+    const char* name;
+    std::int16_t chosen;
+    const char* kt4wName;
+    const char* deviceVersion;
+    std::int16_t used;
+    // What the run sends to prepare the store: LCD_CMD_REMOVE_DIR, LCD_CMD_ERASE, or neither (0).
+    std::uint16_t preparation;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ModeRules : public RunOnSimulator, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeRules, TheFilesAndThenTheDeviceOverruleTheChoice) {
+    LcdCpuBehaviour behaviour;
+    behaviour.version = GetParam().deviceVersion;
+    Start(behaviour);
+    Write(UpdateFiles(GetParam().kt4wName));
+
+    EXPECT_EQ(Update(GetParam().chosen), LcdOutcome{});
+
+    EXPECT_EQ(updater->RunMode().Get(), GetParam().used);
+    std::vector<std::uint32_t> preparations;
+    for (const auto& request : device->Requests()) {
+        if (request.command == LCD_CMD_REMOVE_DIR || request.command == LCD_CMD_ERASE)
+            preparations.push_back(request.command);
+    }
+    EXPECT_EQ(preparations, GetParam().preparation
+                                ? std::vector<std::uint32_t>{GetParam().preparation}
+                                : std::vector<std::uint32_t>{});
+    Files expected = AsInstalled(UpdateFiles(GetParam().kt4wName));
+    EXPECT_EQ(device->Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ModeRules,
+    testing::Values(ModeCase{"remove_dir_as_chosen", EXEMODE_REMOVEDIR, "kt4w0200.bin", "2.00",
+                             EXEMODE_REMOVEDIR, LCD_CMD_REMOVE_DIR},
+                    ModeCase{"erase_as_chosen", EXEMODE_ERASE, "kt4w0200.bin", "2.00",
+                             EXEMODE_ERASE, LCD_CMD_ERASE},
+                    ModeCase{"copy_only_as_chosen", EXEMODE_COPYONLY, "kt4w0200.bin", "2.00",
+                             EXEMODE_COPYONLY, 0},
+                    ModeCase{"remove_dir_overruled_by_the_files", EXEMODE_REMOVEDIR, "kt4w1000.bin",
+                             "2.00", EXEMODE_ERASE, LCD_CMD_ERASE},
+                    ModeCase{"copy_only_overruled_by_the_files", EXEMODE_COPYONLY, "kt4w1000.bin",
+                             "2.00", EXEMODE_ERASE, LCD_CMD_ERASE},
+                    ModeCase{"remove_dir_overruled_by_the_device", EXEMODE_REMOVEDIR,
+                             "kt4w0200.bin", "1.00", EXEMODE_COPYONLY, 0},
+                    ModeCase{"erase_overruled_by_the_device", EXEMODE_ERASE, "kt4w0200.bin", "1.00",
+                             EXEMODE_COPYONLY, 0},
+                    ModeCase{"the_device_overrules_the_files_too", EXEMODE_REMOVEDIR,
+                             "kt4w1000.bin", "1.00", EXEMODE_COPYONLY, 0}),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnSimulator, ResentBlocksArriveOnce) {
     LcdCpuBehaviour behaviour;
     behaviour.resendBlocks = {{0, 2}, {2, 1}};
     Start(behaviour);
     Write(UpdateFiles());
-    EXPECT_EQ(Update(EXEMODE_COPYONLY), 0);
+    EXPECT_EQ(Update(EXEMODE_COPYONLY), LcdOutcome{});
     EXPECT_EQ(device->Files(), AsInstalled(UpdateFiles()));
 }
 
@@ -168,7 +226,7 @@ TEST_F(RunOnSimulator, StrayRepliesDoNotDisturbTheRun) {
                               {6, LcdStray::CutShortReply}};
     Start(behaviour);
     Write(UpdateFiles());
-    EXPECT_EQ(Update(EXEMODE_COPYONLY), 0);
+    EXPECT_EQ(Update(EXEMODE_COPYONLY), LcdOutcome{});
     EXPECT_EQ(device->Files(), AsInstalled(UpdateFiles()));
 }
 
@@ -194,7 +252,8 @@ TEST_P(Unsendable, IsRefusedBeforeAnythingIsSent) {
     Write(UpdateFiles());
     GetParam().arrange(folder.Path(), *updater);
 
-    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 1);
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR),
+              (LcdOutcome{LCD_FAILED_OPEN_FILE, LCD_LINK_OK, "kt4w0200.bin"}));
 
     EXPECT_TRUE(device->Requests().empty());
     EXPECT_FALSE(device->InUpdateMode());
@@ -239,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FailureCase {
     const char* name;
     LcdCpuBehaviour behaviour;
+    LcdOutcome outcome;
     const char* status;
 };
 
@@ -264,8 +324,9 @@ TEST_P(RunFailure, EndsWithTheFailureShownAndTheDeviceLeftInUpdateMode) {
     Start(GetParam().behaviour);
     Write(UpdateFiles());
     const auto realStart = std::chrono::steady_clock::now();
-    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), 1);
+    EXPECT_EQ(Update(EXEMODE_REMOVEDIR), GetParam().outcome);
     EXPECT_EQ(report.status, GetParam().status);
+    EXPECT_EQ(LcdOutcomeText(GetParam().outcome), GetParam().status);
     EXPECT_EQ(report.colours, STATUS_ERROR);
     EXPECT_LT(report.progress, 100);
     EXPECT_EQ(report.log.find("Complete!"), std::string::npos);
@@ -276,17 +337,38 @@ TEST_P(RunFailure, EndsWithTheFailureShownAndTheDeviceLeftInUpdateMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RunFailure,
-    testing::Values(
-        FailureCase{"silent_at_once", SilentFrom(0), "MIDI error 10."},
-        FailureCase{"silent_during_copy", SilentFrom(9), "MIDI error 10."},
-        FailureCase{"remove_refused", Refusing(0x0005, "locked"),
-                    "Remove directory error : locked."},
-        FailureCase{"block_refused", Refusing(0x0300, "flash full"),
-                    "Download error : flash full."},
-        FailureCase{"checksum_refused", Refusing(0x0402, "bad sum"), "CheckSum error : bad sum."},
-        FailureCase{"status_refused", Refusing(0x0901, "write fault"),
-                    "Status error : write fault."},
-        FailureCase{"rename_refused", Refusing(0x0006, "no file"), "Delete & rename  : no file."}),
+    testing::Values(FailureCase{"silent_at_once",
+                                SilentFrom(0),
+                                {LCD_FAILED_ENTER_UPDATE, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    FailureCase{"silent_during_copy",
+                                SilentFrom(9),
+                                {LCD_FAILED_STATUS, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    FailureCase{"remove_refused",
+                                Refusing(0x0005, "locked"),
+                                {LCD_FAILED_REMOVE_DIR, LCD_LINK_OK, "locked"},
+                                "Remove directory error : locked."},
+                    FailureCase{"file_name_refused",
+                                Refusing(0x0103, "no room"),
+                                {LCD_FAILED_SET_FILE_NAME, LCD_LINK_OK, "no room"},
+                                "Set file name error : no room."},
+                    FailureCase{"block_refused",
+                                Refusing(0x0300, "flash full"),
+                                {LCD_FAILED_DOWNLOAD, LCD_LINK_OK, "flash full"},
+                                "Download error : flash full."},
+                    FailureCase{"checksum_refused",
+                                Refusing(0x0402, "bad sum"),
+                                {LCD_FAILED_CHECKSUM, LCD_LINK_OK, "bad sum"},
+                                "CheckSum error : bad sum."},
+                    FailureCase{"status_refused",
+                                Refusing(0x0901, "write fault"),
+                                {LCD_FAILED_STATUS, LCD_LINK_OK, "write fault"},
+                                "Status error : write fault."},
+                    FailureCase{"rename_refused",
+                                Refusing(0x0006, "no file"),
+                                {LCD_FAILED_DELETE_RENAME, LCD_LINK_OK, "no file"},
+                                "Delete & rename  : no file."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnSimulator, CorruptedBlockIsRefusedByTheDevice) {
@@ -295,7 +377,7 @@ TEST_F(RunOnSimulator, CorruptedBlockIsRefusedByTheDevice) {
     behaviour.corruptRequests = {4};
     Start(behaviour);
     Write(UpdateFiles());
-    EXPECT_EQ(Update(EXEMODE_COPYONLY), 1);
+    EXPECT_EQ(Update(EXEMODE_COPYONLY).step, LCD_FAILED_DOWNLOAD);
     EXPECT_TRUE(report.status.starts_with("Download error : ")) << report.status;
 }
 
@@ -304,7 +386,7 @@ TEST_F(RunOnSimulator, AdEraseRemovesTheAdFirmware) {
     behaviour.initialFiles = {{"hq200100.pgm", Firmware(100, 1)}, {"qrx41m.bin", Firmware(5, 2)}};
     behaviour.adEraseSteps = {0, 40, 99, 100};
     Start(behaviour);
-    EXPECT_EQ(EraseAd(), 0);
+    EXPECT_EQ(EraseAd(), LcdOutcome{});
     EXPECT_EQ(device->Files(), (Files{{"qrx41m.bin", Firmware(5, 2)}}));
     EXPECT_EQ(report.log,
               "Start.\nOUT : VX9KR Simulator\nIN : VX9KR Simulator\n"
@@ -314,7 +396,7 @@ TEST_F(RunOnSimulator, AdEraseRemovesTheAdFirmware) {
 
 TEST_F(RunOnSimulator, AdEraseWithoutAdFirmwareWarns) {
     Start();
-    EXPECT_EQ(EraseAd(), 1);
+    EXPECT_EQ(EraseAd().step, LCD_FAILED_FIND_AD);
     EXPECT_EQ(report.status, "AD Firmware not found.");
     EXPECT_EQ(report.warnings.size(), 1u);
     EXPECT_EQ(report.log.find("AD erase start."), std::string::npos);

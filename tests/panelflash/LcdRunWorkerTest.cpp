@@ -11,10 +11,10 @@ namespace {
 
 struct WorkerCase {
     const char* name;
-    std::function<int()> body;
-    int result;
+    std::function<LcdOutcome()> body;
+    LcdOutcome outcome;
     const char* log;
-    std::optional<int> finished;  // what the guard posted, besides what the body did
+    bool posted;  // whether the guard posted the outcome, besides what the body did
 };
 
 void PrintTo(const WorkerCase& c, std::ostream* out) {
@@ -25,10 +25,11 @@ class RunWorkerTest : public testing::TestWithParam<WorkerCase> {};
 
 TEST_P(RunWorkerTest, AnEscapingExceptionFailsTheRun) {
     RecordingReport report;
-    EXPECT_EQ(RunLcdWorker(report, GetParam().body), GetParam().result);
+    EXPECT_EQ(RunLcdWorker(report, GetParam().body), GetParam().outcome);
     EXPECT_EQ(report.log, GetParam().log);
-    EXPECT_EQ(report.finished, GetParam().finished);
-    if (GetParam().finished) {
+    EXPECT_EQ(report.finished,
+              GetParam().posted ? std::optional(GetParam().outcome) : std::nullopt);
+    if (GetParam().posted) {
         EXPECT_EQ(report.status, "Run stopped by an internal error.");
         EXPECT_EQ(report.colours, STATUS_ERROR);
     }
@@ -36,13 +37,22 @@ TEST_P(RunWorkerTest, AnEscapingExceptionFailsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, RunWorkerTest,
-    testing::Values(WorkerCase{"returning", [] { return 0; }, 0, "", std::nullopt},
-                    WorkerCase{"failing", [] { return 1; }, 1, "", std::nullopt},
+    testing::Values(WorkerCase{"returning", [] { return LcdOutcome{}; }, {}, "", false},
+                    WorkerCase{"failing",
+                               [] { return LcdOutcome{LCD_FAILED_ERASE_AD}; },
+                               {LCD_FAILED_ERASE_AD},
+                               "",
+                               false},
                     WorkerCase{"throwing_a_standard_exception",
-                               []() -> int { throw std::runtime_error("port gone"); }, 1,
-                               "Run stopped by an internal error.\n  port gone\n", 1},
-                    WorkerCase{"throwing_anything_else", []() -> int { throw 42; }, 1,
-                               "Run stopped by an internal error.\n", 1}),
+                               []() -> LcdOutcome { throw std::runtime_error("port gone"); },
+                               {LCD_FAILED_INTERNAL, LCD_LINK_OK, "port gone"},
+                               "Run stopped by an internal error.\n  port gone\n",
+                               true},
+                    WorkerCase{"throwing_anything_else",
+                               []() -> LcdOutcome { throw 42; },
+                               {LCD_FAILED_INTERNAL},
+                               "Run stopped by an internal error.\n",
+                               true}),
     [](const testing::TestParamInfo<WorkerCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -75,7 +76,7 @@ TEST_F(UpdateRunTest, ThreeBytesTravelAsThe25ByteDownloadRequest) {
               {"pix7ABCD.bin", {}},
               {"fxt60001.bin", {}},
               {"hq212345.pgm", {}}});
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     Run();
     const auto blocks = RequestsOf(LCD_CMD_DOWNLOAD);
     ASSERT_EQ(blocks.size(), 1u);
@@ -83,12 +84,12 @@ TEST_F(UpdateRunTest, ThreeBytesTravelAsThe25ByteDownloadRequest) {
               (Bytes{0xF0, 0x43, 0x50, 0x03, 0x00, 0x03, 0x00, 0x30, 0x30, 0x30, 0x33, 0x30, 0x30,
                      0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x20, 0x01, 0x7F, 0x7F, 0x1E, 0xF7}));
     EXPECT_EQ(Texts(LCD_CMD_CHECKSUM)[0], "0000000000000003017F");
-    EXPECT_EQ(report.finished, 0);
+    EXPECT_EQ(report.finished, LcdOutcome{});
 }
 
 TEST_F(UpdateRunTest, FilesGoInBlocksOf3500WithTheirSizesInTheChecksums) {
     WriteSizes(3500, 3501, 0, 7000, 1);
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     Run();
     std::vector<std::string> headers;
     for (const Bytes& block : RequestsOf(LCD_CMD_DOWNLOAD))
@@ -108,12 +109,12 @@ TEST_F(UpdateRunTest, FilesGoInBlocksOf3500WithTheirSizesInTheChecksums) {
     EXPECT_EQ(sums[4], "00000000000000010005");
     // 3500 bytes of 0x81 sum to 0x6E3AC, kept to 16 bits.
     EXPECT_EQ(sums[0].substr(16), "E3AC");
-    EXPECT_EQ(report.finished, 0);
+    EXPECT_EQ(report.finished, LcdOutcome{});
 }
 
 TEST_F(UpdateRunTest, ProgressStepsOncePerPercentAndEndsAt100) {
     WriteSizes(40, 40, 40, 40, 40);
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     Run();
     EXPECT_EQ(report.steps, 5);
     EXPECT_EQ(report.progress, 100);
@@ -148,7 +149,7 @@ TEST_F(UpdateRunTest, NormalModeStagesNamesAndSwapsThemInAtTheEnd) {
     EXPECT_EQ(commands.back(), LCD_CMD_EXIT_UPDATE);
     EXPECT_EQ(RequestsOf(LCD_CMD_ENTER_UPDATE)[0].size(), 24u);
     EXPECT_EQ(Texts(LCD_CMD_ENTER_UPDATE)[0], "VOLK#TRM%GAZEBO?");
-    EXPECT_EQ(report.finished, 0);
+    EXPECT_EQ(report.finished, LcdOutcome{});
 }
 
 TEST_F(UpdateRunTest, Version10OfFileOneErasesAndKeepsTheNames) {
@@ -163,7 +164,7 @@ TEST_F(UpdateRunTest, Version10OfFileOneErasesAndKeepsTheNames) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), LCD_CMD_REMOVE_DIR), 0);
     EXPECT_TRUE(RequestsOf(LCD_CMD_DELETE_RENAME).empty());
     EXPECT_EQ(Texts(LCD_CMD_SET_FILE_NAME)[2], "pix7ABCD.bin");
-    EXPECT_EQ(report.finished, 0);
+    EXPECT_EQ(report.finished, LcdOutcome{});
 }
 
 TEST_F(UpdateRunTest, DeviceVersion10CopiesOnlyInThisAndLaterRuns) {
@@ -188,7 +189,7 @@ TEST_F(UpdateRunTest, AdFirmwareBeginningTb3kIsSentBeginningVx9kr) {
               {"pix7ABCD.bin", {}},
               {"fxt60001.bin", {}},
               {"hq212345.pgm", firmware}});
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     Run();
     const Bytes block = RequestsOf(LCD_CMD_DOWNLOAD).at(0);
     EXPECT_EQ(Bytes(block.begin() + 20, block.begin() + 27),
@@ -206,7 +207,7 @@ TEST_F(UpdateRunTest, IncompleteSetSendsNothingAndListsWhatIsMissing) {
     EXPECT_TRUE(device->Requests().empty());
     EXPECT_EQ(report.log, "Update file not found.\n  hq2?????.pgm\n");
     EXPECT_EQ(report.colours, STATUS_ERROR);
-    EXPECT_EQ(report.finished, 1);
+    EXPECT_EQ(report.finished, (LcdOutcome{LCD_FAILED_FIND_FILES}));
 }
 
 // Names that the pattern kt4w????.bin matches byte by byte, whose bytes could not travel in SysEx.
@@ -224,7 +225,7 @@ TEST_P(NameBeyondAsciiTest, IsNotTakenAndNothingIsSent) {
     EXPECT_EQ(report.status, "Update file not found.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
     EXPECT_EQ(report.log, "Update file not found.\n  kt4w????.bin\n");
-    EXPECT_EQ(report.finished, 1);
+    EXPECT_EQ(report.finished, (LcdOutcome{LCD_FAILED_FIND_FILES}));
 }
 
 const char* const kNamesBeyondAscii[] = {
@@ -275,18 +276,18 @@ TEST_F(UpdateRunTest, FileThatCannotBeReadStopsTheRunBeforeAnythingIsSent) {
     WriteSizes(5, 5, 5, 5, 5);
     const UnreadableFile unreadable(folder.Path() / "pix7ABCD.bin");
     ASSERT_TRUE(unreadable.Made());
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     Run();
     EXPECT_EQ(report.status, "'pix7ABCD.bin' file open error.");
     EXPECT_EQ(report.colours, STATUS_ERROR);
     EXPECT_EQ(report.log, "'pix7ABCD.bin' file open error.\n");
     EXPECT_TRUE(device->Requests().empty());
-    EXPECT_EQ(report.finished, 1);
+    EXPECT_EQ(report.finished, (LcdOutcome{LCD_FAILED_OPEN_FILE, LCD_LINK_OK, "pix7ABCD.bin"}));
 }
 
 TEST_F(UpdateRunTest, FailedBlockKeepsItsTextInTheStatusLine) {
     WriteSizes(3500, 3500, 5, 5, 5);
-    updater.m_nExeMode = EXEMODE_COPYONLY;
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
     for (std::uint16_t command :
          {LCD_CMD_ENTER_UPDATE, LCD_CMD_MODEL_NAME, LCD_CMD_VERSION, LCD_CMD_SET_FILE_NAME,
           LCD_CMD_DOWNLOAD, LCD_CMD_CHECKSUM, LCD_CMD_STATUS, LCD_CMD_SET_FILE_NAME}) {
@@ -301,7 +302,96 @@ TEST_F(UpdateRunTest, FailedBlockKeepsItsTextInTheStatusLine) {
     EXPECT_LT(report.progress, 100);
     EXPECT_TRUE(RequestsOf(LCD_CMD_EXIT_UPDATE).empty());
     EXPECT_EQ(report.openClip, 0);
-    EXPECT_EQ(report.finished, 1);
+    EXPECT_EQ(report.finished, (LcdOutcome{LCD_FAILED_DOWNLOAD, LCD_LINK_OK, "full"}));
 }
+
+// Each step of the run, failing: the outcome names the step, with the link's error when no reply
+// came and the device's words when it refused, and the status line shows the outcome's text.
+struct StepFailure {
+    const char* name;
+    std::int16_t mode;
+    // The requests the device agrees to before the failing one.
+    std::vector<std::uint16_t> agreed;
+    // The failing request's reply: its payload, or silence when there is none.
+    std::optional<std::pair<std::uint16_t, Bytes>> refusal;
+    LcdOutcome outcome;
+    const char* status;
+};
+
+void PrintTo(const StepFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StepFailureTest : public UpdateRunTest, public testing::WithParamInterface<StepFailure> {};
+
+TEST_P(StepFailureTest, OutcomeNamesTheStep) {
+    WriteSizes(0, 0, 0, 0, 0);
+    updater.RunMode().Choose(GetParam().mode);
+    for (std::uint16_t command : GetParam().agreed)
+        device->ThenReply(command, {0x01});
+    if (GetParam().refusal)
+        device->ThenReply(GetParam().refusal->first, GetParam().refusal->second);
+    else
+        device->ThenSilence();
+    Run();
+    EXPECT_EQ(report.finished, GetParam().outcome);
+    EXPECT_EQ(report.status, GetParam().status);
+    EXPECT_EQ(LcdOutcomeText(GetParam().outcome), GetParam().status);
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    EXPECT_EQ(Commands().size(), GetParam().agreed.size() + 1);
+}
+
+std::vector<std::uint16_t> FilesCopied() {
+    std::vector<std::uint16_t> commands{LCD_CMD_ENTER_UPDATE, LCD_CMD_MODEL_NAME, LCD_CMD_VERSION};
+    for (int id = 0; id < 5; ++id) {
+        for (std::uint16_t command : {LCD_CMD_SET_FILE_NAME, LCD_CMD_CHECKSUM, LCD_CMD_STATUS})
+            commands.push_back(command);
+    }
+    return commands;
+}
+
+const std::vector<std::uint16_t> kPreparing{LCD_CMD_ENTER_UPDATE, LCD_CMD_MODEL_NAME,
+                                            LCD_CMD_VERSION};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepFailureTest,
+    testing::Values(StepFailure{"enter_update",
+                                EXEMODE_COPYONLY,
+                                {},
+                                std::nullopt,
+                                {LCD_FAILED_ENTER_UPDATE, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    StepFailure{"model_name",
+                                EXEMODE_COPYONLY,
+                                {LCD_CMD_ENTER_UPDATE},
+                                std::nullopt,
+                                {LCD_FAILED_MODEL_NAME, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    StepFailure{"version",
+                                EXEMODE_COPYONLY,
+                                {LCD_CMD_ENTER_UPDATE, LCD_CMD_MODEL_NAME},
+                                std::nullopt,
+                                {LCD_FAILED_VERSION, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    StepFailure{"erase_refused",
+                                EXEMODE_ERASE,
+                                kPreparing,
+                                std::pair<std::uint16_t, Bytes>{LCD_CMD_ERASE, {0x00, 'w', 'p'}},
+                                {LCD_FAILED_ERASE, LCD_LINK_OK, "wp"},
+                                "Erase error : wp."},
+                    StepFailure{"first_wait_silent",
+                                EXEMODE_REMOVEDIR,
+                                {LCD_CMD_ENTER_UPDATE, LCD_CMD_MODEL_NAME, LCD_CMD_VERSION,
+                                 LCD_CMD_REMOVE_DIR},
+                                std::nullopt,
+                                {LCD_FAILED_STATUS, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."},
+                    StepFailure{"exit_update",
+                                EXEMODE_COPYONLY,
+                                FilesCopied(),
+                                std::nullopt,
+                                {LCD_FAILED_EXIT_UPDATE, LCD_LINK_TIMEOUT},
+                                "MIDI error 10."}),
+    [](const testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace

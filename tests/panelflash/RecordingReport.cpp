@@ -34,8 +34,8 @@ void RecordingReport::OpenAnimation(int nClipId) {
     openClip = nClipId;
 }
 
-void RecordingReport::ShowAnimationFrame(int nFrame) {
-    frames.push_back({openClip, nFrame});
+void RecordingReport::ShowAnimationFrame(int nPicture) {
+    pictures.push_back({openClip, nPicture});
 }
 
 void RecordingReport::CloseAnimation() {
@@ -46,8 +46,8 @@ void RecordingReport::ShowWarning(const std::string& text, const std::string& ca
     warnings.push_back(caption + ": " + text);
 }
 
-void RecordingReport::PostRunFinished(int nResult) {
-    finished = nResult;
+void RecordingReport::PostRunFinished(const LcdOutcome& outcome) {
+    finished = outcome;
 }
 
 void RecordingReport::ClearReport() {
@@ -61,4 +61,9 @@ void RecordingReport::EnableInputs(bool) {}
 
 void RecordingReport::AddFolderToHistory(const std::string& folder) {
     history.push_back(folder);
+}
+
+void PrintTo(const LcdOutcome& outcome, std::ostream* out) {
+    *out << "{step " << outcome.step << ", link error " << outcome.nLinkError << ", \""
+         << outcome.strDetail << "\"}";
 }

@@ -108,7 +108,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         auto* out = Control<QComboBox>(IDC_OUT_PORT);
         QCOMPARE(out->itemText(0), QString("MIDI IN 2"));
         QCOMPARE(out->currentIndex() >= 0 ? out->currentText() : QString(), selected);
-        m_dialog->OnLoad();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_FAILED_OPEN_DEVICE);
+        QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(ListedService().OpenedOutputs(), std::vector<int>{device});
     }
@@ -143,7 +144,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         Open();
         QCOMPARE(Control<QComboBox>(IDC_IN_PORT)->currentText(), shown);
         QCOMPARE(Control<QComboBox>(IDC_OUT_PORT)->currentText(), shown);
-        m_dialog->OnLoad();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_FAILED_OPEN_DEVICE);
+        QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(ListedService().OpenedOutputs(), std::vector<int>{1});
     }
@@ -202,7 +204,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         SelectPorts();
         Control<QLineEdit>(IDC_FILE)->setText(typed);
         QCOMPARE(Status(), QString("Load Version V1.20"));
-        m_dialog->OnLoad();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_COMPLETE);
+        QCOMPARE(Status(), QString(kComplete));
         QCOMPARE(Status(), QString(kComplete));
         QVERIFY(RegionsInMemory(typedPgm));
     }
@@ -219,7 +222,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         SelectPorts();
         vx9kr::test::ProcessResources afterWarmUp;
         for (int run = 1; run <= kRuns; ++run) {
-            m_dialog->OnLoad();
+            QCOMPARE(m_dialog->OnLoad(), LOAD_COMPLETE);
+            QCOMPARE(Status(), QString(kComplete));
             QCOMPARE(Status(), QString(kComplete));
             if (run == kWarmUpRuns)
                 afterWarmUp = vx9kr::test::HeldNow();
@@ -238,7 +242,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         Open();
         SelectPorts();
         const auto start = m_clock.Now();
-        m_dialog->OnLoad();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_COMPLETE);
+        QCOMPARE(Status(), QString(kComplete));
         QCOMPARE(Status(), QString(kComplete));
         QVERIFY(RegionsInMemory(pgm));
         QCOMPARE(Control<QProgressBar>(IDC_PROGRESS)->maximum(), 1);
@@ -355,7 +360,8 @@ class CoreflashDlgTest : public CoreflashFixture {
         vx9kr::test::DelayedAction repaint(m_clock, 7s, [status] {
             QMetaObject::invokeMethod(status, [status] { status->update(); });
         });
-        m_dialog->OnLoad();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_FAILED_GET_MODEL_NAME);
+        QCOMPARE(Status(), QString("Get model name failed!!"));
         QCOMPARE(Status(), QString("Get model name failed!!"));
 
         // What the load said before its first pause was on screen within that pause, and the

@@ -305,6 +305,22 @@ TEST_F(UpdateRunTest, FailedBlockKeepsItsTextInTheStatusLine) {
     EXPECT_EQ(report.finished, (LcdOutcome{LCD_FAILED_DOWNLOAD, LCD_LINK_OK, "full"}));
 }
 
+TEST_F(UpdateRunTest, EachBlockShowsTheNextPictureOfTheCopyingClip) {
+    WriteSizes(18 * 3500, 0, 0, 0, 0);
+    updater.RunMode().Choose(EXEMODE_COPYONLY);
+    Run();
+    std::vector<RecordingReport::ClipPicture> copying;
+    for (const auto& shown : report.pictures) {
+        if (shown.clip == LCD_CLIP_COPYING)
+            copying.push_back(shown);
+    }
+    ASSERT_EQ(copying.size(), 18u);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(copying[i].picture, i);
+    // After the clip's seventeen pictures the flight starts over.
+    EXPECT_EQ(copying[17].picture, 0);
+}
+
 // Each step of the run, failing: the outcome names the step, with the link's error when no reply
 // came and the device's words when it refused, and the status line shows the outcome's text.
 struct StepFailure {

@@ -35,7 +35,9 @@ struct FlashEnvironment {
     bool outIsTerminal = false;
 };
 
-// Runs one command line, given without the program's name, and returns its exit status.
+// Runs one command line, given without the program's name, and returns its exit status. The
+// arguments are UTF-8; each that names a file or folder is read as PathFromText reads text, so that
+// Data\Main\x.pgm and Data/Main/x.pgm name the same file on every platform.
 int RunFlashCommand(const std::vector<std::string>& args, FlashEnvironment& env);
 
 }  // namespace vx9kr::cli

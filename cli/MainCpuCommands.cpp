@@ -7,6 +7,7 @@
 #include "coreflash/engine/MainCpuLink.h"
 #include "coreflash/engine/StatusTextReporter.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 
 namespace vx9kr::cli {
 namespace {
@@ -32,8 +33,8 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
     LoadConsoleReport report(env.out, env.outIsTerminal);
     CMainCpuLink link(*service, env.clock);
     CLoadSequence sequence(env.clock);
-    const LoadOutcome outcome = sequence.Run(options.find("--file")->second, ports.out.number,
-                                             ports.in.number, link, report);
+    const LoadOutcome outcome = sequence.Run(PathFromText(options.find("--file")->second),
+                                             ports.out.number, ports.in.number, link, report);
     if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
     env.err << kProgramName << ": Main CPU update failed: " << LoadOutcomeText(outcome) << "\n";
@@ -45,7 +46,7 @@ int RunInfoCommand(const OptionValues& options, FlashEnvironment& env) {
     const std::string& file = options.find(kOperand)->second;
     CFirmwareImage image;
     CStatusTextReporter silent;
-    if (const LoadOutcome read = image.Read(file, silent); read != LOAD_COMPLETE) {
+    if (const LoadOutcome read = image.Read(PathFromText(file), silent); read != LOAD_COMPLETE) {
         env.err << kProgramName << ": " << file << ": " << LoadOutcomeText(read) << "\n";
         env.err.flush();
         return EXIT_FAILED;

@@ -1,6 +1,9 @@
 // vx9kr-flash: the kit's updates from a terminal or a script. See RunFlashCommand.
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
+#include <string>
+#include <vector>
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -31,14 +34,25 @@ BOOL WINAPI EndOnInterrupt(DWORD event) {
     TerminateProcess(GetCurrentProcess(), 130);
     return TRUE;
 }
+
+// The arguments in UTF-8, as the kit reads all text: taken from the wide command line, a name in
+// any script reaches the program whatever the system's code page.
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const int length = static_cast<int>(std::wcslen(argv[i]));
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], length, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        if (size > 0)
+            WideCharToMultiByte(CP_UTF8, 0, argv[i], length, text.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(text));
+    }
+    return arguments;
+}
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
-#endif
+int Run(const std::vector<std::string>& arguments) {
     vx9kr::SystemClock clock;
     auto openService = [&clock](vx9kr::cli::DeviceStart start) {
         return vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,
@@ -48,5 +62,18 @@ int main(int argc, char** argv) {
     };
     vx9kr::cli::FlashEnvironment env{openService, clock, std::cout, std::cerr,
                                      StandardOutputIsTerminal()};
-    return vx9kr::cli::RunFlashCommand({argv + 1, argv + argc}, env);
+    return vx9kr::cli::RunFlashCommand(arguments, env);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    SetConsoleCtrlHandler(EndOnInterrupt, TRUE);
+    return Run(Utf8Arguments(argc, argv));
+}
+#else
+int main(int argc, char** argv) {
+    return Run({argv + 1, argv + argc});
+}
+#endif

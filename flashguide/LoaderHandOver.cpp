@@ -6,19 +6,17 @@
 #include "platform/FileSearch.h"
 #include "platform/LoaderSettings.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
+#include "platform/qt/FolderHistory.h"
 #include "platform/qt/SettingsStore.h"
 
 namespace {
 
 namespace settings = vx9kr::loader_settings;
 
-std::string StoreName(const std::string& program) {
-    return vx9kr::RemoveExtension(vx9kr::FileNamePart(program));
-}
-
 // The port names that the other loader last used; an empty one is not handed on.
 void CopyPorts(const std::string& fromProgram, vx9kr::SettingsStore& to) {
-    const vx9kr::SettingsStore from(StoreName(fromProgram));
+    const vx9kr::SettingsStore from(vx9kr::ApplicationName(fromProgram));
     for (const char* key : {settings::kOut, settings::kIn}) {
         const std::string port = from.ReadString(key, "");
         if (!port.empty())
@@ -30,33 +28,26 @@ void CopyPorts(const std::string& fromProgram, vx9kr::SettingsStore& to) {
 
 void HandOverToPanelflash(const std::string& panelflashProgram, const std::string& coreflashProgram,
                           const std::string& lcdFolder) {
-    vx9kr::SettingsStore panelflash(StoreName(panelflashProgram));
+    vx9kr::SettingsStore panelflash(vx9kr::ApplicationName(panelflashProgram));
     const std::string folder = vx9kr::AddTrailingSeparator(lcdFolder);
 
     // The folder first, then the history as it was with gaps closed and the folder's own entry
     // gone: exactly the same text only, since the same folder in other letters may be another.
     std::vector<std::string> history{folder};
-    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
-        std::string entry = panelflash.ReadString(settings::FolderHistoryKey(i), "");
-        if (!entry.empty() && entry != folder)
+    for (std::string& entry :
+         settings::ReadFolderHistory(panelflash, settings::HistoryGap::PassedOver)) {
+        if (entry != folder)
             history.push_back(std::move(entry));
     }
     panelflash.WriteString(settings::kFolder, folder);
-    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
-        if (i < static_cast<int>(history.size())) {
-            panelflash.WriteString(settings::FolderHistoryKey(i),
-                                   history[static_cast<std::size_t>(i)]);
-        } else {
-            panelflash.Remove(settings::FolderHistoryKey(i));
-        }
-    }
+    settings::WriteFolderHistory(panelflash, history);
     CopyPorts(coreflashProgram, panelflash);
     panelflash.Sync();
 }
 
 void HandOverToCoreflash(const std::string& coreflashProgram, const std::string& panelflashProgram,
                          const std::string& imagePattern) {
-    vx9kr::SettingsStore coreflash(StoreName(coreflashProgram));
+    vx9kr::SettingsStore coreflash(vx9kr::ApplicationName(coreflashProgram));
     const std::filesystem::path pattern = vx9kr::PathFromText(imagePattern);
     std::string last;
     for (const vx9kr::FoundEntry& match :

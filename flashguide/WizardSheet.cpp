@@ -12,6 +12,7 @@
 #include "flashguide/art/StepPictures.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 #include "platform/qt/DialogTemplate.h"
 
 namespace {
@@ -30,18 +31,10 @@ QPushButton* Button(QWidget* parent, int id, const char* caption) {
     return button;
 }
 
-std::string IniFileOf(const std::string& commandTail, const std::string& programPath) {
-    if (!commandTail.empty()) {
-        const std::filesystem::path programFolder = vx9kr::PathFromText(programPath).parent_path();
-        return vx9kr::PathToText(vx9kr::MakeAbsolute(commandTail, programFolder));
-    }
-    return vx9kr::RemoveExtension(programPath) + ".ini";
-}
-
 }  // namespace
 
 CWizardSheet::CWizardSheet(const std::string& commandTail, const std::string& programPath)
-    : m_strIniFile(IniFileOf(commandTail, programPath)),
+    : m_strIniFile(vx9kr::ProgramIniFile(commandTail, programPath)),
       m_step01(*this),
       m_step02(*this),
       m_step04(*this),
@@ -134,7 +127,7 @@ QWidget* CWizardSheet::MakeButtons() {
 }
 
 QString CWizardSheet::ApplicationName() const {
-    return QString::fromStdString(vx9kr::RemoveExtension(vx9kr::FileNamePart(m_strProgramPath)));
+    return QString::fromStdString(vx9kr::ApplicationName(m_strProgramPath));
 }
 
 int CWizardSheet::GetActiveIndex() const {

@@ -4,16 +4,17 @@
 
 #include "platform/Format.h"
 
-// The settings that the two loaders keep between starts, each in the store named after its
-// program file, and that Flashguide writes into before it starts one: the layout both sides read.
+// The settings that the two loaders keep between starts, each in the store named by its program's
+// ApplicationName (ProgramFile.h), and that Flashguide writes into before it starts one: the layout
+// both sides read.
 namespace vx9kr::loader_settings {
 
 // The ports' names as the MIDI service lists them, in both loaders.
 inline constexpr const char* kOut = "Out";
 inline constexpr const char* kIn = "In";
 
-// Panelflash: the LCD data folder, and the folders used before, newest first, in FOLDER00,
-// FOLDER01, ... up to the first empty one.
+// Panelflash: the LCD data folder, and the folders used before, top first, in FOLDER00, FOLDER01,
+// ... (read and written through FolderHistory.h).
 inline constexpr const char* kFolder = "Folder";
 inline constexpr int kFolderHistorySize = 99;
 inline std::string FolderHistoryKey(int index) {

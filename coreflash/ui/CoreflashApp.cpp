@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "coreflash/ui/CoreflashDlg.h"
-#include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
 #include "platform/qt/SettingsStore.h"
@@ -12,8 +12,7 @@
 
 int CCoreflashApp::InitInstance() {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
-    // The settings key is named after the program file, as the guide that starts it expects.
-    const std::string name = vx9kr::RemoveExtension(vx9kr::FileNamePart(program));
+    const std::string name = vx9kr::ApplicationName(program);
     vx9kr::SettingsStore settings(name);
 
     vx9kr::SystemClock clock;

@@ -4,9 +4,12 @@
 #include <QLineEdit>
 
 #include "coreflash/ui/CoreflashTemplate.h"
+#include "platform/LoaderSettings.h"
 #include "sim/SimulatedVx9kr.h"
 
 namespace {
+
+namespace settings = vx9kr::loader_settings;
 
 // Where the pictures say the kit is: the same on every build machine.
 QString KitPath(const char* relative) {
@@ -19,14 +22,14 @@ CLoaderWindows::CLoaderWindows(std::string panelflashProgram, const std::string&
     : m_settingsRoot(m_config.path()), m_panelflashProgram(std::move(panelflashProgram)) {
     const std::string port = vx9kr::midi::SimulatorService::kPortName;
     m_panelflashSettings = std::make_unique<vx9kr::SettingsStore>("Panelflash");
-    m_panelflashSettings->WriteString("In", port);
-    m_panelflashSettings->WriteString("Out", port);
-    m_panelflashSettings->WriteString("Folder", KitPath("Data/LCD/").toStdString());
+    m_panelflashSettings->WriteString(settings::kIn, port);
+    m_panelflashSettings->WriteString(settings::kOut, port);
+    m_panelflashSettings->WriteString(settings::kFolder, KitPath("Data/LCD/").toStdString());
     m_coreflashSettings = std::make_unique<vx9kr::SettingsStore>("Coreflash");
-    m_coreflashSettings->WriteString("In", port);
-    m_coreflashSettings->WriteString("Out", port);
+    m_coreflashSettings->WriteString(settings::kIn, port);
+    m_coreflashSettings->WriteString(settings::kOut, port);
     // The real image, so that its version shows; the field then shows where the kit keeps it.
-    m_coreflashSettings->WriteString("File", demonstrationImage);
+    m_coreflashSettings->WriteString(settings::kFile, demonstrationImage);
 
     const vx9kr::midi::SimulatorSetup normal = vx9kr::sim::SimulatedVx9kr();
     m_lcd =

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "panelflash/ui/PanelflashDlg.h"
-#include "platform/Paths.h"
+#include "platform/ProgramFile.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
 #include "platform/qt/SettingsStore.h"
@@ -12,8 +12,7 @@
 
 int CPanelflashApp::InitInstance(int argc, char** argv) {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
-    // The settings key is named after the program file, as the guide that starts it expects.
-    vx9kr::SettingsStore settings(vx9kr::RemoveExtension(vx9kr::FileNamePart(program)));
+    vx9kr::SettingsStore settings(vx9kr::ApplicationName(program));
 
     vx9kr::SystemClock clock;
     auto choice = vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,

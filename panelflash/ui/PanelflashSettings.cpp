@@ -2,21 +2,23 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <string>
+#include <vector>
 
 #include "panelflash/ui/PanelflashDlg.h"
 #include "platform/IniFile.h"
 #include "platform/LoaderSettings.h"
 #include "platform/Paths.h"
+#include "platform/ProgramFile.h"
+#include "platform/qt/FolderHistory.h"
 #include "platform/qt/SortedCombo.h"
 
 namespace settings = vx9kr::loader_settings;
 
 void CPanelflashDlg::LoadSettings() {
-    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
-        const QString folder =
-            QString::fromStdString(m_settings.ReadString(settings::FolderHistoryKey(i), ""));
-        if (folder.isEmpty())
-            break;
+    for (const std::string& entry :
+         settings::ReadFolderHistory(m_settings, settings::HistoryGap::Ends)) {
+        const QString folder = QString::fromStdString(entry);
         if (vx9kr::FindSame(*m_cbFolder, folder) < 0)
             vx9kr::AddSorted(*m_cbFolder, folder);
     }
@@ -34,25 +36,15 @@ void CPanelflashDlg::SaveSettings() {
     m_settings.WriteString(settings::kFolder, m_strFolder);
     // Stored as whether the log area is hidden, the reverse of m_bDetail.
     m_settings.WriteInt(settings::kDetail, m_bDetail == 0 ? 1 : 0);
-    for (int i = 0; i < settings::kFolderHistorySize; ++i) {
-        if (i < m_cbFolder->count()) {
-            m_settings.WriteString(settings::FolderHistoryKey(i),
-                                   m_cbFolder->itemText(i).toStdString());
-        } else {
-            m_settings.Remove(settings::FolderHistoryKey(i));
-        }
-    }
+    std::vector<std::string> history;
+    for (int i = 0; i < m_cbFolder->count(); ++i)
+        history.push_back(m_cbFolder->itemText(i).toStdString());
+    settings::WriteFolderHistory(m_settings, history);
     m_settings.Sync();
 }
 
 void CPanelflashDlg::ReadIniFile() {
-    if (!m_start.commandLine.empty()) {
-        const std::filesystem::path programFolder =
-            vx9kr::PathFromText(m_start.programPath).parent_path();
-        m_strIniFile = vx9kr::PathToText(vx9kr::MakeAbsolute(m_start.commandLine, programFolder));
-    } else {
-        m_strIniFile = vx9kr::RemoveExtension(m_start.programPath) + ".ini";
-    }
+    m_strIniFile = vx9kr::ProgramIniFile(m_start.commandLine, m_start.programPath);
     const std::filesystem::path ini = vx9kr::PathFromText(m_strIniFile);
     // Only the three modes are taken: any other number, a sign or text counts as no key at all,
     // rather than wrapping into some mode by its low 16 bits.

@@ -2,9 +2,11 @@
 
 #include <QCommandLineParser>
 #include <QStandardPaths>
+#include <cstdint>
 #include <cstdio>
 
 #include "sim/chaos/ChaoticCable.h"
+#include "sim/main/MainCpuProtocol.h"
 
 namespace {
 
@@ -71,7 +73,12 @@ bool SlowReply(const QCommandLineParser& parser, Faults& faults) {
 }
 
 // A reply the Main CPU's boot loader gives to Verify, where it answers something else.
-const vx9kr::sim::Bytes kForeignMainReply{0xF0, 0x43, 0x50, 0x03, 0x00, 0x04, 0x42, 0x01, 0xF7};
+vx9kr::sim::Bytes ForeignMainReply() {
+    const vx9kr::sim::MainCpuCode verify = vx9kr::sim::CodeOf(vx9kr::sim::MainCpuRequest::Verify);
+    const std::uint8_t success[] = {vx9kr::sim::kMainSuccess};
+    const auto reply = static_cast<std::uint8_t>(verify.command | vx9kr::sim::kMainFinalBit);
+    return vx9kr::sim::MakeDeviceFrame(verify.group, reply, success);
+}
 
 void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
     setup.lcdFaults = [faults](vx9kr::sim::LcdCpuBehaviour& lcd) {
@@ -96,7 +103,7 @@ void PutFaults(const Faults& faults, VirtualVx9krSetup& setup) {
         if (faults.lateReply)
             main.unasked.push_back({*faults.lateReply, {}});
         if (faults.foreignReply)
-            main.unasked.push_back({*faults.foreignReply, kForeignMainReply});
+            main.unasked.push_back({*faults.foreignReply, ForeignMainReply()});
         if (faults.slowReply)
             main.slowReplies[*faults.slowReply] = faults.slowBy;
         if (faults.damagedReply)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #ifdef _WIN32
 #include <windows.h>
@@ -9,23 +10,39 @@
 #include <sys/wait.h>
 #endif
 
+#include "harness/TempFolder.h"
+
 // The built vx9kr-flash itself, started as an operator's script starts it, for what needs no
 // waiting on a device.
 
 namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+std::wstring Utf16(const std::string& text) {
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+#endif
 
 struct Outcome {
     int status = -1;
     std::string output;
 };
 
-// Runs the program with these arguments (shell syntax) on the simulated device.
+// Runs the program with these arguments (shell syntax, UTF-8) on the simulated device.
 Outcome RunProgram(const std::string& arguments) {
 #ifdef _WIN32
     _putenv_s("VX9KR_MIDI", "simulator");
-    // cmd.exe takes off one pair of outer quotes.
+    // cmd.exe takes off one pair of outer quotes. In UTF-16, the command reaches the program
+    // whole whatever the system's code page.
     const std::string command = "\"\"" VX9KR_FLASH_PROGRAM "\" " + arguments + "\"";
-    FILE* pipe = _popen(command.c_str(), "r");
+    FILE* pipe = _wpopen(Utf16(command).c_str(), L"r");
 #else
     setenv("VX9KR_MIDI", "simulator", 1);
     const std::string command = "'" VX9KR_FLASH_PROGRAM "' " + arguments;
@@ -68,6 +85,21 @@ TEST(FlashProgramTest, UsageErrorExitsWith2AndExplainsOnStandardError) {
     const Outcome merged = RunProgram("lcd --in X --out X --mode 7 --folder . 2>&1");
     EXPECT_EQ(merged.output.rfind("vx9kr-flash: --mode takes 0, 1 or 2, not '7'\nusage: ", 0), 0u)
         << merged.output;
+}
+
+// A file in a folder whose name is no ASCII, typed with backslashes as on Windows: the program
+// reads the name as typed on every platform.
+TEST(FlashProgramTest, InfoReadsAFileInAFolderOfAnyNameTypedWithBackslashes) {
+    const vx9kr::test::TempFolder temp;
+    const fs::path folder = temp.Path() / fs::path(u8"Fïrmwäre €");
+    fs::create_directory(folder);
+    fs::copy_file(VX9KR_DEMO_MAIN_IMAGE, folder / "vx9kr_v120.pgm");
+    const std::u8string root = temp.Path().u8string();
+    const std::string typed =
+        std::string(root.begin(), root.end()) + "\\Fïrmwäre €\\vx9kr_v120.pgm";
+    const Outcome outcome = RunProgram("info \"" + typed + "\"");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind("model name:       VX9KR\n", 0), 0u) << outcome.output;
 }
 
 #ifdef _WIN32

@@ -5,21 +5,26 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "platform/LoaderSettings.h"
+#include "platform/ProgramFile.h"
 #include "platform/qt/SettingsStore.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const vx9kr::SettingsStore settings(name.toStdString());
-    QStringList line{name};
-    for (const char* key : {"Folder", "FOLDER00", "File", "Out", "In"}) {
-        line << QStringLiteral("%1=%2").arg(key,
-                                            QString::fromStdString(settings.ReadString(key, "")));
+    const std::string name =
+        vx9kr::ApplicationName(QCoreApplication::applicationFilePath().toStdString());
+    const vx9kr::SettingsStore settings(name);
+    namespace keys = vx9kr::loader_settings;
+    QStringList line{QString::fromStdString(name)};
+    for (const std::string& key :
+         {std::string(keys::kFolder), keys::FolderHistoryKey(0), std::string(keys::kFile),
+          std::string(keys::kOut), std::string(keys::kIn)}) {
+        line << QString::fromStdString(key + "=" + settings.ReadString(key, ""));
     }
     QFile log(qEnvironmentVariable("VX9KR_STAND_IN_LOG"));
     if (log.open(QIODevice::Append | QIODevice::Text))

@@ -146,6 +146,24 @@ class SimProgramTest : public QObject {
         QVERIFY(main.corruptReplies.contains(5));
     }
 
+    // Before the chosen answers, the boot loader sends the last answer again, or a successful
+    // Verify's answer to a request that was no Verify.
+    void unaskedAnswersReachTheBootLoader() {
+        QString message;
+        int code = 0;
+        const auto options = ParseSimOptions(
+            {"vx9kr-sim", "--late-reply", "3", "--foreign-reply", "6"}, message, code);
+        QVERIFY(options);
+        vx9kr::sim::MainCpuBehaviour main;
+        options->setup.mainFaults(main);
+        QCOMPARE(main.unasked.size(), std::size_t{2});
+        QCOMPARE(main.unasked[0].request, std::size_t{3});
+        QVERIFY(main.unasked[0].message.empty());
+        QCOMPARE(main.unasked[1].request, std::size_t{6});
+        QCOMPARE(main.unasked[1].message,
+                 (vx9kr::sim::Bytes{0xF0, 0x43, 0x50, 0x03, 0x00, 0x04, 0x42, 0x01, 0xF7}));
+    }
+
     // Both CPUs behind the chaotic cable: at rate 1 every message meets a fault, the same seed
     // plays the same ones, and at rate 0 the device answers as without it.
     void chaosPutsAFaultyCableBeforeEitherCpu_data() {

@@ -27,7 +27,7 @@ double ProcessCpuSeconds() {
 
 int GuideWait(int seconds) {
     QTemporaryDir folder;
-    const std::string loader = (folder.path() + "/StandInLoader").toStdString();
+    const std::string loader = (folder.path() + "/FakeLoader").toStdString();
     {
         std::ofstream script(loader);
         script << "#!/bin/sh\nsleep " << seconds << "\n";

@@ -13,17 +13,17 @@ CBasePage::CBasePage(CWizardSheet& sheet, int nTemplate, int nStep)
     : m_sheet(sheet),
       m_strHeaderTitle(QString::fromUtf8(LoadGuideString(IDS_STEP_TITLE_FIRST + nStep - 1))),
       m_strHeaderSubTitle(QString::fromUtf8(LoadGuideString(IDS_STEP_SUBTITLE_FIRST + nStep - 1))) {
-    // Each stand-in is a pixmap of its own, which finds the label that shows it.
-    std::map<qint64, int> standIns;
-    vx9kr::BuildFromTemplate(*this, StepTemplate(nTemplate), [&standIns](int nResource) {
-        vx9kr::TemplatePicture standIn = GuidePictureStandIn(nResource);
-        standIns.emplace(standIn.pixmap.cacheKey(), nResource);
-        return standIn;
+    // Each placeholder is a pixmap of its own, which finds the label that shows it.
+    std::map<qint64, int> placeholders;
+    vx9kr::BuildFromTemplate(*this, StepTemplate(nTemplate), [&placeholders](int nResource) {
+        vx9kr::TemplatePicture placeholder = GuidePicturePlaceholder(nResource);
+        placeholders.emplace(placeholder.pixmap.cacheKey(), nResource);
+        return placeholder;
     });
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const auto standIn = standIns.find(label->pixmap().cacheKey());
-        if (!label->pixmap().isNull() && standIn != standIns.end())
-            m_unpaintedPictures.emplace_back(label, standIn->second);
+        const auto placeholder = placeholders.find(label->pixmap().cacheKey());
+        if (!label->pixmap().isNull() && placeholder != placeholders.end())
+            m_unpaintedPictures.emplace_back(label, placeholder->second);
     }
 }
 

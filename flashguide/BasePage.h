@@ -48,6 +48,6 @@ class CBasePage : public QWidget {
     CWizardSheet& m_sheet;
     QString m_strHeaderTitle;
     QString m_strHeaderSubTitle;
-    // The pictures still showing their stand-ins, with their resource numbers.
+    // The pictures still showing their placeholders, with their resource numbers.
     std::vector<std::pair<QLabel*, int>> m_unpaintedPictures;
 };

@@ -3,8 +3,8 @@
 #include <QBitmap>
 #include <map>
 
+#include "flashguide/LoaderPictureSizes.h"
 #include "flashguide/art/StepPictures.h"
-#include "flashguide/loaderpictures/LoaderPictureSizes.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ vx9kr::TemplatePicture GuidePicture(int nResource) {
     return {QPixmap::fromImage(PaintStepPicture(nResource)), Description(nResource)};
 }
 
-vx9kr::TemplatePicture GuidePictureStandIn(int nResource) {
+vx9kr::TemplatePicture GuidePicturePlaceholder(int nResource) {
     QSize size = StepPictureSize(nResource);
     if (nResource == IDB_STEP2_PANELFLASH)
         size = kPanelflashPicture;
@@ -49,7 +49,7 @@ vx9kr::TemplatePicture GuidePictureStandIn(int nResource) {
     if (size.isEmpty())
         return {{}, Description(nResource)};
     // One bit a pixel, all of them clear: drawn, it would leave the page as it is.
-    QBitmap standIn(size);
-    standIn.fill(Qt::color0);
-    return {standIn, Description(nResource)};
+    QBitmap placeholder(size);
+    placeholder.fill(Qt::color0);
+    return {placeholder, Description(nResource)};
 }

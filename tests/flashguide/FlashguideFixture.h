@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "flashguide/WizardSheet.h"
+#include "harness/DialogDriver.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScratchSettingsRoot.h"
-#include "tests/support/DialogDriver.h"
 #include "tests/support/RawSettings.h"
 
 // The guide in a kit of the test's own, started from another folder, as a desktop launcher starts
-// it: <kit>/Flashguide, <kit>/Loader/Panelflash and Coreflash (stand-in loaders that note what
+// it: <kit>/Flashguide, <kit>/Loader/Panelflash and Coreflash (fake loaders that note what
 // they find), <kit>/Data/LCD/ and <kit>/Data/Main/vx9kr_v120.pgm.
 class FlashguideFixture : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ class FlashguideFixture : public QObject {
     QString LogPath() const {
         return m_elsewhere.filePath("loaders.log");
     }
-    // What the stand-in loaders noted, a line each start: "name|Folder=..|FOLDER00=..|File=..|
+    // What the fake loaders noted, a line each start: "name|Folder=..|FOLDER00=..|File=..|
     // Out=..|In=..".
     QStringList LoaderLog() const {
         QFile log(LogPath());
@@ -74,11 +74,11 @@ class FlashguideFixture : public QObject {
         QVERIFY(m_config.isValid() && m_kit.isValid() && m_elsewhere.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_settingsRoot.emplace(m_config.path());
-        qputenv("VX9KR_STAND_IN_LOG", LogPath().toUtf8());
+        qputenv("VX9KR_FAKE_LOADER_LOG", LogPath().toUtf8());
         QDir kit(m_kit.path());
         QVERIFY(kit.mkpath("Loader") && kit.mkpath("Data/LCD") && kit.mkpath("Data/Main"));
         for (const char* loader : {"Panelflash", "Coreflash"})
-            QVERIFY(QFile::copy(VX9KR_STAND_IN_LOADER,
+            QVERIFY(QFile::copy(VX9KR_FAKE_LOADER,
                                 kit.filePath(QString("Loader/") + loader + kExeSuffix)));
         std::ofstream(kit.filePath("Data/Main/vx9kr_v120.pgm").toStdString()) << "image";
         QDir::setCurrent(m_elsewhere.path());
@@ -90,7 +90,7 @@ class FlashguideFixture : public QObject {
             vx9kr::test::RawSettings(program).Reset();
         QFile::remove(LogPath());
         QFile::remove(Kit("Flashguide.ini"));
-        qputenv("VX9KR_STAND_IN_MS", "0");
+        qputenv("VX9KR_FAKE_LOADER_MS", "0");
     }
 
     void cleanup() {

@@ -61,13 +61,13 @@ class LoaderStartTest : public FlashguideFixture {
     void BeforeAll() override {
         // Before anything of the process talks to the system bus.
         QString why;
-        QVERIFY2(m_sleep.Start(VX9KR_STAND_IN_LOGIND, why), qPrintable(why));
+        QVERIFY2(m_sleep.Start(VX9KR_FAKE_LOGIND, why), qPrintable(why));
     }
 
   private slots:
     void step2HandsOverToPanelflashAndWaitsForIt() {
         vx9kr::test::RawSettings("Coreflash").Reset({{"Out", "USB OUT"}, {"In", "USB IN"}});
-        qputenv("VX9KR_STAND_IN_MS", "400");
+        qputenv("VX9KR_FAKE_LOADER_MS", "400");
         Open();
         const DuringTheLoader seen = NextWithALook(1, 200);
         QCOMPARE(LoaderLog(), QStringList{"Panelflash|Folder=" + Kit("Data/LCD/") + "|FOLDER00=" +
@@ -130,7 +130,7 @@ class LoaderStartTest : public FlashguideFixture {
     }
 
     void theWaitTakesNoCpuTime() {
-        qputenv("VX9KR_STAND_IN_MS", "1500");
+        qputenv("VX9KR_FAKE_LOADER_MS", "1500");
         Open();
         GoTo(1);
         QElapsedTimer wall;

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "flashguide/loaderpictures/LoaderWindows.h"
+#include "tools/loaderpictures/LoaderWindows.h"
 
 class LoaderWindowsTest : public QObject {
     Q_OBJECT

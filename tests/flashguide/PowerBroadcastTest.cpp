@@ -21,7 +21,7 @@ class PowerBroadcastTest : public FlashguideFixture {
         Open();
         GoTo(1);
         QCOMPARE(QuerySuspend(), LRESULT{TRUE});
-        qputenv("VX9KR_STAND_IN_MS", "400");
+        qputenv("VX9KR_FAKE_LOADER_MS", "400");
         LRESULT whileLoading = 0;
         QTimer::singleShot(200, m_sheet.get(), [&] { whileLoading = QuerySuspend(); });
         QTest::mouseClick(Button(ID_WIZNEXT), Qt::LeftButton);

@@ -10,7 +10,7 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A stand-in for the LCD CPU that answers each request from a script, for tests of the exchange and
+// A fake LCD CPU that answers each request from a script, for tests of the exchange and
 // the link: every request takes the next scripted answer; when the script has run out it answers
 // as an agreeable device, with the reply code and status 01.
 class ScriptedLcdDevice final : public vx9kr::midi::DeviceModel {

@@ -31,14 +31,14 @@ class SleepInhibitorTest : public testing::Test {
 TEST_F(SleepInhibitorTest, HoldsTheSystemAwakeForItsLife) {
     vx9kr::test::SleepWatch sleep;
     QString why;
-    ASSERT_TRUE(sleep.Start(VX9KR_STAND_IN_LOGIND, why)) << why.toStdString();
+    ASSERT_TRUE(sleep.Start(VX9KR_FAKE_LOGIND, why)) << why.toStdString();
     EXPECT_EQ(sleep.Held(), QStringList{});
     {
         const vx9kr::SleepInhibitor awake("Flashguide", "VX9KR firmware update in progress");
         EXPECT_TRUE(awake.Held());
         EXPECT_EQ(sleep.Held(), vx9kr::test::SleepWatch::WhileLoading());
     }
-    // The stand-in logind sees the lock go as soon as it looks at its end of the pipe.
+    // The fake logind sees the lock go as soon as it looks at its end of the pipe.
     QStringList held = sleep.Held();
     for (int tries = 0; tries < 100 && !held.isEmpty(); ++tries)
         held = sleep.Held();

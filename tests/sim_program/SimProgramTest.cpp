@@ -11,12 +11,12 @@
 #include <QTest>
 #include <mutex>
 
+#include "harness/DialogDriver.h"
 #include "platform/VirtualClock.h"
 #include "sim/program/FrontPanel.h"
 #include "sim/program/HeadlessCommands.h"
 #include "sim/program/SimOptions.h"
 #include "sim/program/StateDump.h"
-#include "tests/support/DialogDriver.h"
 
 using vx9kr::sim::DevicePower;
 

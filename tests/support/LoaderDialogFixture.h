@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "harness/DialogDriver.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/MidiService.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "platform/qt/SettingsStore.h"
-#include "tests/support/DialogDriver.h"
 #include "tests/support/RawSettings.h"
 
 // What every test of a loader's dialog stands on: a settings root and a work folder of the test

@@ -26,7 +26,7 @@ PrivateSystemBus::~PrivateSystemBus() {
     }
 }
 
-bool PrivateSystemBus::Start(const QString& standInLogind, QString& why) {
+bool PrivateSystemBus::Start(const QString& fakeLogind, QString& why) {
     // Both go with the test, however it ends.
     for (QProcess* process : {&m_daemon, &m_logind})
         process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
@@ -48,16 +48,16 @@ bool PrivateSystemBus::Start(const QString& standInLogind, QString& why) {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", address);
 
     m_logind.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_logind.start(standInLogind, {});
+    m_logind.start(fakeLogind, {});
     if (!m_logind.waitForStarted(kStartLimitMs)) {
-        why = "the stand-in logind does not start: " + m_logind.errorString();
+        why = "the fake logind does not start: " + m_logind.errorString();
         return false;
     }
     QDBusConnectionInterface* bus = QDBusConnection::systemBus().interface();
     while (!(bus && bus->isServiceRegistered(kLogind)) && !deadline.hasExpired())
         QThread::msleep(20);
     if (!bus || !bus->isServiceRegistered(kLogind)) {
-        why = QStringLiteral("the stand-in logind is not on the bus");
+        why = QStringLiteral("the fake logind is not on the bus");
         return false;
     }
     return true;
@@ -69,7 +69,7 @@ QStringList PrivateSystemBus::HeldLocks() const {
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Held"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(held, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {QStringLiteral("no answer from the stand-in logind")};
+        return {QStringLiteral("no answer from the fake logind")};
     return reply.arguments().front().toStringList();
 }
 

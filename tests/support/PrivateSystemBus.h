@@ -6,7 +6,7 @@
 
 namespace vx9kr::test {
 
-// A D-Bus daemon of the test's own in place of the system bus, with a stand-in logind on it, for
+// A D-Bus daemon of the test's own in place of the system bus, with a fake logind on it, for
 // code that asks logind to hold off sleep. Start it before anything in the process talks to the
 // system bus: it points DBUS_SYSTEM_BUS_ADDRESS at itself for this process and its children.
 class PrivateSystemBus {
@@ -16,11 +16,11 @@ class PrivateSystemBus {
     PrivateSystemBus(const PrivateSystemBus&) = delete;
     PrivateSystemBus& operator=(const PrivateSystemBus&) = delete;
 
-    // False, with `why` set, when the daemon or the stand-in did not come up within a few
+    // False, with `why` set, when the daemon or the fake logind did not come up within a few
     // seconds.
-    bool Start(const QString& standInLogind, QString& why);
+    bool Start(const QString& fakeLogind, QString& why);
 
-    // The sleep locks that the stand-in logind holds, each "what|who|why|mode".
+    // The sleep locks that the fake logind holds, each "what|who|why|mode".
     QStringList HeldLocks() const;
 
   private:

@@ -12,7 +12,7 @@
 namespace vx9kr::test {
 
 // What the system has been asked about sleep, as a test sees it: on Linux the locks that a
-// stand-in logind holds on a system bus of the test's own; on Windows the execution state that the
+// fake logind holds on a system bus of the test's own; on Windows the execution state that the
 // process has set for good.
 class SleepWatch {
   public:
@@ -25,15 +25,15 @@ class SleepWatch {
 #endif
     }
 
-    // Before anything of the process talks to the system bus. False, with `why`, when the stand-in
-    // cannot be had.
-    bool Start(const QString& standInLogind, QString& why) {
+    // Before anything of the process talks to the system bus. False, with `why`, when the fake
+    // logind cannot be had.
+    bool Start(const QString& fakeLogind, QString& why) {
 #ifdef Q_OS_WIN
-        Q_UNUSED(standInLogind);
+        Q_UNUSED(fakeLogind);
         Q_UNUSED(why);
         return true;
 #else
-        return m_bus.Start(standInLogind, why);
+        return m_bus.Start(fakeLogind, why);
 #endif
     }
 

@@ -14,11 +14,11 @@
 
 #include "coreflash/ui/CoreflashDlg.h"
 #include "coreflash/ui/CoreflashTemplate.h"
+#include "harness/Screenshot.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
-#include "tests/support/Screenshot.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "flashguide/WizardSheet.h"
-#include "tests/support/Screenshot.h"
+#include "harness/Screenshot.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "harness/DialogDriver.h"
+#include "harness/Screenshot.h"
 #include "panelflash/ui/PanelflashDlg.h"
 #include "panelflash/ui/PanelflashTemplate.h"
 #include "platform/SystemClock.h"
@@ -20,8 +22,6 @@
 #include "platform/qt/ScratchSettingsRoot.h"
 #include "sim/SimulatedVx9kr.h"
 #include "sim/lcd/LcdCpuModel.h"
-#include "tests/support/DialogDriver.h"
-#include "tests/support/Screenshot.h"
 
 namespace {
 

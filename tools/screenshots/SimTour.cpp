@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "flashguide/WizardSheet.h"
+#include "harness/Screenshot.h"
 #include "platform/SystemClock.h"
 #include "sim/program/FrontPanel.h"
-#include "tests/support/Screenshot.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -1,7 +1,7 @@
-// A loader for the guide's tests. Copied into a kit as Loader/<name>, it appends to the file that
-// VX9KR_STAND_IN_LOG names one line: its name and the settings it finds under that name, as the
-// loader reads them when its window opens; then it stays for VX9KR_STAND_IN_MS milliseconds and
-// ends.
+// A fake loader for the guide's tests. Copied into a kit as Loader/<name>, it appends to the file
+// that VX9KR_FAKE_LOADER_LOG names one line: its name and the settings it finds under that name, as
+// the loader reads them when its window opens; then it stays for VX9KR_FAKE_LOADER_MS milliseconds
+// and ends.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
           std::string(keys::kOut), std::string(keys::kIn)}) {
         line << QString::fromStdString(key + "=" + settings.ReadString(key, ""));
     }
-    QFile log(qEnvironmentVariable("VX9KR_STAND_IN_LOG"));
+    QFile log(qEnvironmentVariable("VX9KR_FAKE_LOADER_LOG"));
     if (log.open(QIODevice::Append | QIODevice::Text))
         QTextStream(&log) << line.join('|') << '\n';
     log.close();
-    const int ms = qEnvironmentVariableIntValue("VX9KR_STAND_IN_MS");
+    const int ms = qEnvironmentVariableIntValue("VX9KR_FAKE_LOADER_MS");
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "tests/support/Screenshot.h"
+#include "harness/Screenshot.h"
 
 #include <QDir>
 #include <QGuiApplication>

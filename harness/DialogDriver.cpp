@@ -1,4 +1,4 @@
-#include "tests/support/DialogDriver.h"
+#include "harness/DialogDriver.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

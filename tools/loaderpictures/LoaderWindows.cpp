@@ -1,4 +1,4 @@
-#include "flashguide/loaderpictures/LoaderWindows.h"
+#include "tools/loaderpictures/LoaderWindows.h"
 
 #include <QDir>
 #include <QLineEdit>

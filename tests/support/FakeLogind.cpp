@@ -1,7 +1,7 @@
-// A stand-in for logind on a bus of the tests' own: it owns org.freedesktop.login1 and answers
+// A fake logind on a bus of the tests' own: it owns org.freedesktop.login1 and answers
 // Inhibit as logind does, with a file descriptor that holds the lock for as long as the caller
 // keeps it open. For the tests it also answers Held: the locks still held, each as
-// "what|who|why|mode". Usage: stand_in_logind (on the bus that DBUS_SYSTEM_BUS_ADDRESS names).
+// "what|who|why|mode". Usage: fake_logind (on the bus that DBUS_SYSTEM_BUS_ADDRESS names).
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <map>
 
-class StandInManager final : public QObject {
+class FakeLoginManager final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 
@@ -53,14 +53,14 @@ class StandInManager final : public QObject {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QDBusConnection bus = QDBusConnection::systemBus();
-    StandInManager manager;
+    FakeLoginManager manager;
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &manager,
                             QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.login1"))) {
-        std::fprintf(stderr, "stand_in_logind: cannot serve on the bus\n");
+        std::fprintf(stderr, "fake_logind: cannot serve on the bus\n");
         return 1;
     }
     return QCoreApplication::exec();
 }
 
-#include "StandInLogind.moc"
+#include "FakeLogind.moc"

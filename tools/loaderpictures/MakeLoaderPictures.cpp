@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "flashguide/GuideIds.h"
-#include "flashguide/loaderpictures/LoaderPictureSizes.h"
-#include "flashguide/loaderpictures/LoaderWindows.h"
+#include "flashguide/LoaderPictureSizes.h"
+#include "tools/loaderpictures/LoaderWindows.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "panelflash/engine/LcdReplyJudgement.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 
 using vx9kr::Format;
 using vx9kr::kSysExEnd;

@@ -285,7 +285,7 @@ Opened<MidiOutput> OpenJackOutput(std::shared_ptr<JackMidiService::Engine> engin
     auto output = std::make_unique<JackOutput>(std::move(engine), std::move(onSent));
     if (Result<void> opened = output->Open(name, connectTo); !opened)
         return Failure{opened.Error()};
-    return std::move(output);
+    return output;
 }
 
 Opened<MidiInput> OpenJackInput(std::shared_ptr<JackMidiService::Engine> engine,
@@ -294,7 +294,7 @@ Opened<MidiInput> OpenJackInput(std::shared_ptr<JackMidiService::Engine> engine,
     auto input = std::make_unique<JackInput>(std::move(engine), std::move(onReceive));
     if (Result<void> opened = input->Open(name, connectFrom); !opened)
         return Failure{opened.Error()};
-    return std::move(input);
+    return input;
 }
 
 }  // namespace vx9kr::midi

@@ -188,7 +188,7 @@ Opened<MidiInput> OpenRtInput(RtMidi::Api api, const std::string& client, const 
         auto input = std::make_unique<RtInput>(std::move(handler));
         if (Result<void> opened = input->Open(api, client, listed, virtualPort); !opened)
             return Failure{opened.Error()};
-        return std::move(input);
+        return input;
     } catch (const RtMidiError& error) {
         return Failure{error.getMessage()};
     }

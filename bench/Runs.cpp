@@ -34,10 +34,9 @@ KitRun RunKit(Loader loader, std::unique_ptr<midi::MidiService> service, Clock& 
     if (note)
         service = std::make_unique<TapService>(std::move(service), clock, log);
     std::ostringstream said;
-    cli::FlashEnvironment env{[&](cli::DeviceStart) {
-                                  return midi::ServiceChoice{std::move(service), {}};
-                              },
-                              clock, said, said, false};
+    cli::FlashEnvironment env{
+        [&](cli::DeviceStart) { return midi::ServiceChoice{std::move(service)}; }, clock, said,
+        said, false};
     const std::vector<std::string> args =
         loader == Loader::Lcd
             ? std::vector<std::string>{"lcd", "--in", in, "--out", out, "--folder", input.string()}
@@ -146,11 +145,11 @@ Replay ReplayRequests(Loader loader, midi::MidiService& service, const std::stri
             ++answers;
             answered.notify_all();
         });
-    if (!output.port || !input.port) {
+    if (!output || !input) {
         replay.unanswered = requests.size();
         return replay;
     }
-    input.port->Start();
+    (*input)->Start();
     const auto begin = Steady::now();
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const auto pause = PauseBefore(loader, i, requests[i]);
@@ -162,7 +161,7 @@ Replay ReplayRequests(Loader loader, midi::MidiService& service, const std::stri
             replay.turnarounds.emplace_back(
                 i, std::chrono::duration<double, std::micro>(now - lastAnswer).count());
         }
-        output.port->Send(requests[i]);
+        (*output)->Send(requests[i]);
         std::unique_lock lock(mutex);
         if (!answered.wait_for(lock, std::chrono::seconds(5), [&] { return answers > i; })) {
             ++replay.unanswered;
@@ -170,8 +169,8 @@ Replay ReplayRequests(Loader loader, midi::MidiService& service, const std::stri
         }
     }
     replay.wall = Steady::now() - begin;
-    input.port->Close();
-    output.port->Close();
+    (*input)->Close();
+    (*output)->Close();
     return replay;
 }
 

@@ -6,7 +6,7 @@ class TapService::Output final : public midi::MidiOutput {
   public:
     Output(TapService& tap, std::unique_ptr<midi::MidiOutput> inner)
         : tap_(tap), inner_(std::move(inner)) {}
-    std::string Send(std::span<const std::uint8_t> message) override {
+    Result<void> Send(std::span<const std::uint8_t> message) override {
         tap_.Note(tap_.clock_.Now(), true, message);
         return inner_->Send(message);
     }
@@ -34,8 +34,8 @@ TapService::TapService(std::unique_ptr<midi::MidiService> inner, Clock& clock,
 
 midi::Opened<midi::MidiOutput> TapService::OpenOutput(int number, midi::SentHandler onSent) {
     auto opened = inner_->OpenOutput(number, std::move(onSent));
-    if (opened.port)
-        opened.port = std::make_unique<Output>(*this, std::move(opened.port));
+    if (opened)
+        *opened = std::make_unique<Output>(*this, std::move(*opened));
     return opened;
 }
 

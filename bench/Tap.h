@@ -43,7 +43,7 @@ class TapService final : public midi::MidiService {
     midi::Opened<midi::MidiOutput> OpenOutput(int number, midi::SentHandler onSent) override;
     midi::Opened<midi::MidiInput> OpenInput(int number, midi::ReceiveHandler onReceive) override;
     std::size_t MaxMessageSize() const override { return inner_->MaxMessageSize(); }
-    std::string Problem() const override { return inner_->Problem(); }
+    Result<void> Reachable() const override { return inner_->Reachable(); }
 
   private:
     class Output;

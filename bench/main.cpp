@@ -167,18 +167,18 @@ void OverJack(Loader loader) {
             setup, power, [](std::size_t) { return true; }, [](std::size_t) {});
     };
     SystemClock clock;
-    std::string error;
     KitRun run;
     {
         auto theDevice = device("kit");
-        auto service = midi::JackMidiService::Create("VX9KR Kit", error);
-        run = RunKit(loader, std::move(service), clock, "VX9KR:MIDI OUT", "VX9KR:MIDI IN", input);
+        auto service = midi::JackMidiService::Create("VX9KR Kit");
+        run = RunKit(loader, service ? std::move(*service) : nullptr, clock, "VX9KR:MIDI OUT",
+                     "VX9KR:MIDI IN", input);
     }
     Replay replay;
     {
         auto theDevice = device("replay");
-        auto service = midi::JackMidiService::Create("VX9KR Replay", error);
-        replay = ReplayRequests(loader, *service, "VX9KR:MIDI OUT", "VX9KR:MIDI IN",
+        auto service = midi::JackMidiService::Create("VX9KR Replay");
+        replay = ReplayRequests(loader, **service, "VX9KR:MIDI OUT", "VX9KR:MIDI IN",
                                 Requests(run.events));
     }
     const double kit = Seconds(run.wall).count(), floor = Seconds(replay.wall).count();

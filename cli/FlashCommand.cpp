@@ -165,7 +165,8 @@ std::string UsageText() {
     text += "  " + Padded("--version", kOptionColumn) + "shows the program's version\n\n";
     text += std::string(midi::kServiceVariable) +
             " chooses the MIDI service: system (the default), simulator (a simulated\n"
-            "VX9KR in this program), or an RtMidi API name such as jack or alsa.\n"
+            "VX9KR in this program), jack (a JACK server), or one of the system's own by\n"
+            "its name: alsa, core or winmm.\n"
             "Exit status: 0 success, 1 failure, 2 usage error.\n";
     return text;
 }
@@ -179,18 +180,18 @@ int UsageError(FlashEnvironment& env, const std::string& problem) {
 
 std::unique_ptr<midi::MidiService> OpenService(FlashEnvironment& env, DeviceStart start) {
     midi::ServiceChoice choice = env.openService(start);
-    if (!choice.service) {
-        env.err << kProgramName << ": no MIDI service: " << choice.error << "\n";
+    if (!choice) {
+        env.err << kProgramName << ": no MIDI service: " << choice.Error() << "\n";
         env.err.flush();
         return nullptr;
     }
     // A service that reaches no port says why, once; the command cannot go on without ports.
-    if (const std::string problem = choice.service->Problem(); !problem.empty()) {
-        env.err << kProgramName << ": " << problem << "\n";
+    if (const Result<void> reachable = (*choice)->Reachable(); !reachable) {
+        env.err << kProgramName << ": " << reachable.Error() << "\n";
         env.err.flush();
         return nullptr;
     }
-    return std::move(choice.service);
+    return std::move(*choice);
 }
 
 int RunFlashCommand(const std::vector<std::string>& args, FlashEnvironment& env) {

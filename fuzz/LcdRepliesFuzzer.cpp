@@ -26,9 +26,9 @@
 #include "panelflash/engine/LcdReplyJudgement.h"
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
-#include "platform/SysExPacking.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
+#include "protocol/SysExPacking.h"
 
 namespace {
 

@@ -5,13 +5,16 @@ namespace vx9kr::test {
 DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
                            OnArrival onArrival, OnAnswer onAnswer, sim::DeviceState state)
     : onArrival_(std::move(onArrival)), onAnswer_(std::move(onAnswer)) {
-    service_ = midi::JackMidiService::Create("VX9KR", problem_);
-    if (!service_)
+    auto service = midi::JackMidiService::Create("VX9KR");
+    if (!service) {
+        problem_ = service.Error();
         return;
+    }
+    service_ = std::move(*service);
     device_ = std::make_unique<sim::VirtualVx9kr>(
         clock_, std::move(setup), std::move(state),
         [this](std::vector<std::uint8_t> answer) { Answer(answer); });
-    auto ports = service_->OpenVirtualPorts(
+    auto opened = service_->OpenVirtualPorts(
         "MIDI IN", "MIDI OUT",
         [this](const midi::ReceivedBuffer& buffer) {
             if (!buffer.complete)
@@ -26,13 +29,15 @@ DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
             if (!onArrival_ || onArrival_(ordinal))
                 device_->FromHost(buffer.bytes);
         },
-        [](midi::SendOutcome) {}, problem_);
-    if (!ports.input || !ports.output)
+        [](midi::SendOutcome) {});
+    if (!opened) {
+        problem_ = opened.Error();
         return;
-    ports.input->Start();
+    }
+    opened->input->Start();
     {
         std::lock_guard lock(mutex_);
-        ports_ = std::move(ports);
+        ports_ = std::move(*opened);
     }
     device_->SetPower(power, problem_);
 }

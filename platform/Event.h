@@ -21,7 +21,7 @@ class Event {
 
   private:
     Clock& clock_;
-    bool set_;
+    bool set_ = false;
 };
 
 }  // namespace vx9kr

@@ -15,8 +15,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 struct FoundEntry {
     std::filesystem::path fullPath;
     std::string name;  // UTF-8
-    bool isDirectory;
-    std::uintmax_t size;  // 0 for folders
+    bool isDirectory = false;
+    std::uintmax_t size = 0;  // 0 for folders
 };
 
 // The entries of `folder` itself (no subfolders searched, "." and ".." never listed) whose names

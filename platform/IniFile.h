@@ -6,8 +6,9 @@
 
 namespace vx9kr {
 
-// Reads the kit's ini files the way the Windows profile functions read them, so files written for
-// the original tools give the same values on every platform. Neither function throws.
+// Reads the kit's ini files by the rules of the Windows profile functions: an ini file has no other
+// definition, and whoever edits one by hand expects those rules, on whatever platform the kit then
+// reads it. One file thus gives the same values everywhere. Neither function throws.
 
 // The value of `key` in `section`: blanks and one pair of matching quotes around it removed,
 // backslashes kept. `defaultValue` when the file, the section or the key is missing; an empty value

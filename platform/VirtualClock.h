@@ -32,9 +32,9 @@ class VirtualClock final : public Clock {
 
   private:
     struct Waiter {
-        Duration deadline;
-        const std::function<bool()>* ready;
-        Role role;
+        Duration deadline{0};
+        const std::function<bool()>* ready = nullptr;
+        Role role{};
     };
 
     // Called with Mutex() held whenever a waiter starts to wait or background work ends.

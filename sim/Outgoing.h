@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 
 namespace vx9kr::sim {
 

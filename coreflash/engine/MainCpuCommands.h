@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 
 // The Main CPU's requests, each a group in frame byte 5 and a command in byte 6, and where their
 // arguments and the replies' fields lie. Numbers travel as upper-case hexadecimal digits.

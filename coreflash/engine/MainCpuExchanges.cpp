@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "coreflash/engine/MainCpuProtocol.h"
-#include "platform/SysExPacking.h"
+#include "protocol/SysExPacking.h"
 
 namespace {
 

@@ -19,15 +19,15 @@ bool CMainCpuLink::Open(int nOutDevice, int nInDevice) {
         m_bSent = outcome == SendOutcome::Sent;
         m_evOutputDone.Set();
     });
-    if (!output.port)
+    if (!output)
         return false;
-    m_pOutput = std::move(output.port);
+    m_pOutput = std::move(*output);
     auto input = m_service.OpenInput(nInDevice, [this](const ReceivedBuffer& b) { OnReceived(b); });
-    if (!input.port) {
+    if (!input) {
         Close();
         return false;
     }
-    m_pInput = std::move(input.port);
+    m_pInput = std::move(*input);
     m_pInput->Reset();
     {
         std::lock_guard lock(m_lock);
@@ -81,8 +81,7 @@ bool CMainCpuLink::Send(const std::uint8_t* pMessage, std::size_t nLength, std::
     // The service always says how a message went; a limit keeps a lost notice from hanging. A
     // message it could not send fails at once: no reply will come for it.
     m_bSent = false;
-    if (m_pOutput->Send({pMessage, nLength}).empty() && m_evOutputDone.WaitMs(SEND_LIMIT_MS) &&
-        m_bSent)
+    if (m_pOutput->Send({pMessage, nLength}) && m_evOutputDone.WaitMs(SEND_LIMIT_MS) && m_bSent)
         return true;
     // No reply will come for a message that did not go, and the caller takes its buffer back.
     {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/SysExFrame.h"
-#include "platform/SysExPacking.h"
+#include "protocol/SysExFrame.h"
+#include "protocol/SysExPacking.h"
 
 char CMainCpuProtocol::NibbleToHex(unsigned nNibble) {
     return "0123456789ABCDEF"[nNibble & 0x0F];

@@ -18,12 +18,12 @@ int CCoreflashApp::InitInstance() {
     vx9kr::SystemClock clock;
     auto choice = vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,
                                                  vx9kr::sim::SimulatedVx9krInBootMode());
-    if (!choice.service) {
+    if (!choice) {
         QMessageBox::critical(nullptr, QString::fromStdString(name),
-                              QString::fromStdString(choice.error));
+                              QString::fromStdString(choice.Error()));
         return 1;
     }
-    CCoreflashDlg dialog(*choice.service, clock, settings);
+    CCoreflashDlg dialog(**choice, clock, settings);
     dialog.exec();
     return 0;
 }

@@ -74,8 +74,8 @@ void CCoreflashDlg::OnInitDialog() {
     m_cbIn->setCurrentIndex(m_nIn);
     CFirmwareImage::ShowLoadVersion(vx9kr::PathFromText(m_strFile), *this);
     // Without a MIDI service the port lists are empty; the operator learns why at once.
-    if (const std::string problem = m_service.Problem(); !problem.empty())
-        SetStatusText(problem);
+    if (const vx9kr::Result<void> reachable = m_service.Reachable(); !reachable)
+        SetStatusText(reachable.Error());
 }
 
 void CCoreflashDlg::LabelLists() {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 
 // The LCD CPU's SysEx command codes. Byte 5 of a request carries the high byte, byte 6 the low one;
 // the device answers with 40 OR-ed into the low byte.

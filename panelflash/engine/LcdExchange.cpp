@@ -3,7 +3,7 @@
 
 #include "panelflash/engine/LcdReplyJudgement.h"
 #include "panelflash/engine/LcdUpdater.h"
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 
 using vx9kr::kSysExEnd;
 

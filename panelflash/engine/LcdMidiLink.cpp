@@ -60,12 +60,12 @@ int CLcdMidiLink::Open(const std::string& strOutName, const std::string& strInNa
         m_strOpenFailure = "There is no MIDI output named '" + strOutName + "'.";
     } else {
         auto opened = m_service.OpenOutput(nOut, [this](SendOutcome o) { OnSent(o); });
-        if (opened.port) {
-            m_pOutput = std::move(opened.port);
+        if (opened) {
+            m_pOutput = std::move(*opened);
             m_pOutput->Reset();
             m_bOutOpen = true;
         } else {
-            m_strOpenFailure = opened.error;
+            m_strOpenFailure = opened.Error();
         }
     }
 
@@ -76,13 +76,13 @@ int CLcdMidiLink::Open(const std::string& strOutName, const std::string& strInNa
         }
     } else {
         auto opened = m_service.OpenInput(nIn, [this](const ReceivedBuffer& b) { OnReceived(b); });
-        if (opened.port) {
-            m_pInput = std::move(opened.port);
+        if (opened) {
+            m_pInput = std::move(*opened);
             m_pInput->Reset();
             m_bInOpen = true;
             m_pInput->Start();
         } else if (m_strOpenFailure.empty()) {
-            m_strOpenFailure = opened.error;
+            m_strOpenFailure = opened.Error();
         }
     }
 
@@ -214,8 +214,7 @@ int CLcdMidiLink::SendSysEx(const std::uint8_t* pMessage, std::size_t nLength) {
     m_bSendFailed = false;
     // Counted before it goes, so that a notice or a reply that comes at once finds it counted.
     m_nSendsStarted = nStarted + 1;
-    const std::string refusal = m_pOutput->Send({m_pOutData.get(), nLength});
-    if (!refusal.empty()) {
+    if (!m_pOutput->Send({m_pOutData.get(), nLength})) {
         // Nothing is going out, so the next message may go.
         m_nSendsAnswered = nStarted + 1;
         return LCD_LINK_SEND_REFUSED;

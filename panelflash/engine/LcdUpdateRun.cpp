@@ -8,8 +8,8 @@
 #include "panelflash/engine/LcdUpdater.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
-#include "platform/SysExFrame.h"
-#include "platform/SysExPacking.h"
+#include "protocol/SysExFrame.h"
+#include "protocol/SysExPacking.h"
 
 using vx9kr::Format;
 

@@ -17,15 +17,15 @@ int CPanelflashApp::InitInstance(int argc, char** argv) {
     vx9kr::SystemClock clock;
     auto choice = vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,
                                                  vx9kr::sim::SimulatedVx9kr());
-    if (!choice.service) {
-        QMessageBox::critical(nullptr, "Panelflash", QString::fromStdString(choice.error));
+    if (!choice) {
+        QMessageBox::critical(nullptr, "Panelflash", QString::fromStdString(choice.Error()));
         return 1;
     }
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    CPanelflashDlg dialog(*choice.service, clock, settings, {commandLine, program});
+    CPanelflashDlg dialog(**choice, clock, settings, {commandLine, program});
     dialog.exec();
     return 0;
 }

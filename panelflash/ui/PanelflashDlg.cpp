@@ -74,8 +74,8 @@ void CPanelflashDlg::OnInitDialog() {
     OnDetail();
     ReadIniFile();
     // Without a MIDI service the port lists are empty; the operator learns why at once.
-    if (const std::string problem = m_service.Problem(); !problem.empty())
-        SetStatus(problem, true, STATUS_ERROR.text, STATUS_ERROR.background);
+    if (const vx9kr::Result<void> reachable = m_service.Reachable(); !reachable)
+        SetStatus(reachable.Error(), true, STATUS_ERROR.text, STATUS_ERROR.background);
 }
 
 void CPanelflashDlg::FillPortList(QComboBox& list,

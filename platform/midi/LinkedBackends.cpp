@@ -3,12 +3,12 @@
 namespace vx9kr::midi {
 
 LoadedBackend<RtMidiBackend> LoadRtMidiBackend() {
-    return {vx9kr_rtmidi_backend(), {}};
+    return vx9kr_rtmidi_backend();
 }
 
 #ifdef VX9KR_WITH_JACK
 LoadedBackend<JackBackend> LoadJackBackend() {
-    return {vx9kr_jack_backend(), {}};
+    return vx9kr_jack_backend();
 }
 #endif
 

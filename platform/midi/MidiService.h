@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace vx9kr::midi {
 
 struct PortInfo {
-    int number = -1;        // the device number that opens it
-    std::string name;       // stable across restarts of the program and of the device
-    bool capabilitiesRead;  // false when the service could not tell the port's name
+    int number = -1;                // the device number that opens it
+    std::string name;               // stable across restarts of the program and of the device
+    bool capabilitiesRead = false;  // false when the service could not tell the port's name
 };
 
 enum class SendOutcome {
@@ -36,10 +38,9 @@ class MidiOutput {
   public:
     virtual ~MidiOutput() = default;
 
-    // Starts sending one SysEx message and returns an empty text when the service took it: the sent
-    // handler then runs exactly once for it. Otherwise returns why it was refused, and the handler
-    // does not run.
-    virtual std::string Send(std::span<const std::uint8_t> message) = 0;
+    // Starts sending one SysEx message. When the service took it, the sent handler then runs
+    // exactly once for it; when it fails, saying why it was refused, the handler does not run.
+    virtual Result<void> Send(std::span<const std::uint8_t> message) = 0;
 
     // Abandons the messages still going out; their handlers run with Cancelled.
     virtual void Reset() = 0;
@@ -65,11 +66,9 @@ class MidiInput {
     virtual void Close() = 0;
 };
 
+// An opened port, never null; or why it could not be opened.
 template <typename Port>
-struct Opened {
-    std::unique_ptr<Port> port;  // null when the open failed
-    std::string error;           // why it failed
-};
+using Opened = Result<std::unique_ptr<Port>>;
 
 class MidiService {
   public:
@@ -87,9 +86,9 @@ class MidiService {
     // The longest message this service carries whole; Send refuses longer ones.
     virtual std::size_t MaxMessageSize() const = 0;
 
-    // Why the service reaches no port at all, in the kit's words, for the program to say once;
-    // empty while it works.
-    virtual std::string Problem() const { return {}; }
+    // Fails while the service reaches no port at all, saying why in the kit's words, for the
+    // program to say once.
+    virtual Result<void> Reachable() const { return {}; }
 };
 
 }  // namespace vx9kr::midi

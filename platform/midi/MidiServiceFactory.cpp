@@ -15,10 +15,10 @@ class UnreachableService final : public MidiService {
     std::string Name() const override { return name_; }
     std::vector<PortInfo> Inputs() override { return {}; }
     std::vector<PortInfo> Outputs() override { return {}; }
-    Opened<MidiOutput> OpenOutput(int, SentHandler) override { return {nullptr, problem_}; }
-    Opened<MidiInput> OpenInput(int, ReceiveHandler) override { return {nullptr, problem_}; }
+    Opened<MidiOutput> OpenOutput(int, SentHandler) override { return Failure{problem_}; }
+    Opened<MidiInput> OpenInput(int, ReceiveHandler) override { return Failure{problem_}; }
     std::size_t MaxMessageSize() const override { return 0; }
-    std::string Problem() const override { return problem_; }
+    Result<void> Reachable() const override { return Failure{problem_}; }
 
   private:
     std::string name_;
@@ -29,20 +29,20 @@ constexpr const char* kNoService = "No MIDI service could be reached: ";
 
 // Not every build has a service that can be unreachable (Windows has neither JACK nor ALSA).
 [[maybe_unused]] ServiceChoice Unreachable(const std::string& name, const std::string& why) {
-    return {std::make_unique<UnreachableService>(name, kNoService + why), {}};
+    return std::make_unique<UnreachableService>(name, kNoService + why);
 }
 
 ServiceChoice Jack() {
 #ifndef VX9KR_WITH_JACK
-    return {nullptr, "This build has no JACK backend."};
+    return Failure{"This build has no JACK backend."};
 #else
     const LoadedBackend<JackBackend> jack = LoadJackBackend();
-    if (!jack.backend)
-        return Unreachable("jack", jack.error + ".");
-    std::string error;
-    if (auto service = jack.backend->create(kKitClientName, error))
-        return {std::move(service), {}};
-    return Unreachable("jack", error);
+    if (!jack)
+        return Unreachable("jack", jack.Error() + ".");
+    ServiceChoice service = (*jack)->create(kKitClientName);
+    if (service)
+        return service;
+    return Unreachable("jack", service.Error());
 #endif
 }
 
@@ -54,20 +54,20 @@ std::string KnownChoices(const std::vector<std::string>& apiNames) {
 }
 
 ServiceChoice RtMidi(const RtMidiBackend& backend, const std::string& api) {
-    std::string error;
-    if (auto service = backend.create(api, error))
-        return {std::move(service), {}};
-    return {nullptr, error + " " + KnownChoices(backend.apiNames())};
+    ServiceChoice service = backend.create(api);
+    if (service)
+        return service;
+    return Failure{service.Error() + " " + KnownChoices(backend.apiNames())};
 }
 
 #ifdef __linux__
 ServiceChoice Sequencer() {
     const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
-    if (!rtmidi.backend)
-        return Unreachable("alsa", rtmidi.error + ".");
-    if (!rtmidi.backend->sequencerReachable())
+    if (!rtmidi)
+        return Unreachable("alsa", rtmidi.Error() + ".");
+    if (!(*rtmidi)->sequencerReachable())
         return Unreachable("alsa", "there is no ALSA sequencer.");
-    return RtMidi(*rtmidi.backend, "alsa");
+    return RtMidi(**rtmidi, "alsa");
 }
 
 // The ALSA sequencer first, which needs no server; a JACK server where there is none. The
@@ -75,17 +75,17 @@ ServiceChoice Sequencer() {
 // about.
 ServiceChoice SequencerOrJack() {
     const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
-    if (rtmidi.backend && rtmidi.backend->sequencerReachable())
-        return RtMidi(*rtmidi.backend, "alsa");
+    if (rtmidi && (*rtmidi)->sequencerReachable())
+        return RtMidi(**rtmidi, "alsa");
     const std::string noSequencer =
-        rtmidi.backend ? "there is no ALSA sequencer"
-                       : "the ALSA sequencer cannot be used (" + rtmidi.error + ")";
+        rtmidi ? "there is no ALSA sequencer"
+               : "the ALSA sequencer cannot be used (" + rtmidi.Error() + ")";
     const LoadedBackend<JackBackend> jack = LoadJackBackend();
-    if (!jack.backend)
-        return Unreachable("none", noSequencer + ", and JACK cannot be used (" + jack.error + ").");
-    std::string error;
-    if (auto service = jack.backend->create(kKitClientName, error))
-        return {std::move(service), {}};
+    if (!jack)
+        return Unreachable("none",
+                           noSequencer + ", and JACK cannot be used (" + jack.Error() + ").");
+    if (ServiceChoice service = (*jack)->create(kKitClientName))
+        return service;
     return Unreachable("none", noSequencer + ", and no JACK server is running.");
 }
 #endif
@@ -101,9 +101,8 @@ ServiceChoice CreateMidiService(std::string_view choice, Clock& clock,
                                 const SimulatorSetup& simulator) {
     if (choice == "simulator") {
         if (!simulator.makeDevice)
-            return {nullptr, "This program has no simulated device."};
-        return {std::make_unique<SimulatorService>(clock, simulator.makeDevice(), simulator.speed),
-                {}};
+            return Failure{"This program has no simulated device."};
+        return std::make_unique<SimulatorService>(clock, simulator.makeDevice(), simulator.speed);
     }
     if (choice == "jack")
         return Jack();
@@ -114,11 +113,11 @@ ServiceChoice CreateMidiService(std::string_view choice, Clock& clock,
     if (choice == "alsa")
         return Sequencer();
     // RtMidi serves the ALSA sequencer alone here; JACK has the kit's own backend.
-    return {nullptr, "The MIDI service '" + std::string(choice) +
-                         "' is not available in this build. " + KnownChoices({"alsa"})};
+    return Failure{"The MIDI service '" + std::string(choice) +
+                   "' is not available in this build. " + KnownChoices({"alsa"})};
 #else
     const LoadedBackend<RtMidiBackend> rtmidi = LoadRtMidiBackend();
-    return RtMidi(*rtmidi.backend, system ? "" : std::string(choice));
+    return RtMidi(**rtmidi, system ? "" : std::string(choice));
 #endif
 }
 

@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "platform/Clock.h"
-#include "platform/midi/DeviceModel.h"
 #include "platform/midi/MidiService.h"
+#include "platform/midi/simulator/DeviceModel.h"
 #include "platform/midi/simulator/SimulatorService.h"
 
 namespace vx9kr::midi {
 
 // The environment variable that chooses the MIDI service: "system" (or unset) for the system's own
 // (the ALSA sequencer, else a JACK server, on Linux), "simulator" for the simulated VX9KR, "jack"
-// for the kit's own JACK backend, or another RtMidi API name such as "alsa" to force one.
+// for the kit's own JACK backend, or an RtMidi API name such as "alsa" to force that service.
 inline constexpr const char* kServiceVariable = "VX9KR_MIDI";
 
 std::string ServiceChoiceFromEnvironment();
@@ -27,10 +27,9 @@ struct SimulatorSetup {
     WireSpeed speed = WireSpeed::MidiCable();
 };
 
-struct ServiceChoice {
-    std::unique_ptr<MidiService> service;  // null when the choice names no service
-    std::string error;
-};
+// The chosen service, never null; or why the choice names none. A service that reaches no port
+// is still chosen; it says why through Reachable.
+using ServiceChoice = Result<std::unique_ptr<MidiService>>;
 
 // The simulator's clock must outlive the service.
 ServiceChoice CreateMidiService(std::string_view choice, Clock& clock,

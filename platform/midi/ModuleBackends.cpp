@@ -11,12 +11,12 @@ template <typename Backend>
 LoadedBackend<Backend> Load(const char* file, const char* entry) {
     void* module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!module)
-        return {nullptr, dlerror()};
+        return Failure{dlerror()};
     using Entry = const Backend* (*)();
     const auto table = reinterpret_cast<Entry>(dlsym(module, entry));
     if (!table)
-        return {nullptr, dlerror()};
-    return {table(), {}};
+        return Failure{dlerror()};
+    return table();
 }
 
 }  // namespace

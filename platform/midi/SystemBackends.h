@@ -21,32 +21,29 @@ struct RtMidiBackend {
     // Whether the ALSA sequencer can be opened here; null where RtMidi serves no ALSA.
     bool (*sequencerReachable)();
     // As RtMidiService::Create.
-    std::unique_ptr<MidiService> (*create)(const std::string& api, std::string& error);
+    Result<std::unique_ptr<MidiService>> (*create)(const std::string& api);
     std::vector<std::string> (*apiNames)();
     // As RtMidiService::OpenVirtualPorts, on a service that `create` made.
-    RtMidiService::VirtualPorts (*openVirtualPorts)(MidiService& service,
-                                                    const RtMidiService::VirtualPortNames& names,
-                                                    ReceiveHandler onReceive, SentHandler onSent,
-                                                    std::string& error);
+    Result<RtMidiService::VirtualPorts> (*openVirtualPorts)(
+        MidiService& service, const RtMidiService::VirtualPortNames& names,
+        ReceiveHandler onReceive, SentHandler onSent);
 };
 
 // The kit's own backend on libjack.
 struct JackBackend {
     // As JackMidiService::Create.
-    std::unique_ptr<MidiService> (*create)(const std::string& client, std::string& error);
+    Result<std::unique_ptr<MidiService>> (*create)(const std::string& client);
     // As JackMidiService::OpenVirtualPorts, on a service that `create` made.
-    JackMidiService::VirtualPorts (*openVirtualPorts)(MidiService& service,
-                                                      const std::string& inputName,
-                                                      const std::string& outputName,
-                                                      ReceiveHandler onReceive, SentHandler onSent,
-                                                      std::string& error);
+    Result<JackMidiService::VirtualPorts> (*openVirtualPorts)(MidiService& service,
+                                                              const std::string& inputName,
+                                                              const std::string& outputName,
+                                                              ReceiveHandler onReceive,
+                                                              SentHandler onSent);
 };
 
+// A backend's table, never null; or why it cannot be loaded here, in the system loader's words.
 template <typename Backend>
-struct LoadedBackend {
-    const Backend* backend = nullptr;  // null when it cannot be loaded here
-    std::string error;                 // why not, in the system loader's words
-};
+using LoadedBackend = Result<const Backend*>;
 
 LoadedBackend<RtMidiBackend> LoadRtMidiBackend();
 #ifdef VX9KR_WITH_JACK

@@ -26,16 +26,16 @@ struct ControlTemplate {
         Picture,       // an icon or picture, centred
         BoxedPicture,  // a picture in a sunken box
     };
-    int id;  // 0 for controls that code never reaches (labels)
-    Kind kind;
+    int id = 0;  // 0 for controls that code never reaches (labels)
+    Kind kind{};
     // For Picture and BoxedPicture: the picture's resource number, when the template names one.
-    const char* text;
-    int x, y, width, height;
+    const char* text = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 struct DialogTemplate {
-    const char* caption;
-    int width, height;                      // client area, in dialog units
+    const char* caption = nullptr;
+    int width = 0, height = 0;              // client area, in dialog units
     std::vector<ControlTemplate> controls;  // in tab order
 };
 

@@ -85,7 +85,7 @@ class TreePicker final : public QDialog {
 
   private:
     QFileSystemModel model_;
-    QTreeView* tree_;
+    QTreeView* tree_ = nullptr;
 };
 
 // The file that typed text names: relative to `folder`, with the default suffix when the text has

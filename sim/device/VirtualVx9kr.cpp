@@ -91,10 +91,10 @@ void VirtualVx9kr::BringUpLocked(DevicePower power) {
     if (setup_.cable)
         model = setup_.cable(power, std::move(model));
     cable_ = std::make_unique<midi::SimulatorService>(clock_, model, setup_.speed);
-    toDevice_ = cable_->OpenOutput(0, [](midi::SendOutcome) {}).port;
+    // The cable is made here with its one pair of ports, which open.
+    toDevice_ = *cable_->OpenOutput(0, [](midi::SendOutcome) {});
     fromDevice_ =
-        cable_->OpenInput(0, [this](const midi::ReceivedBuffer& buffer) { FromDevice(buffer); })
-            .port;
+        *cable_->OpenInput(0, [this](const midi::ReceivedBuffer& buffer) { FromDevice(buffer); });
     fromDevice_->Start();
 }
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 #include "sim/Outgoing.h"
 #include "sim/lcd/LcdCpu.h"
 #include "sim/lcd/LcdCpuBehaviour.h"

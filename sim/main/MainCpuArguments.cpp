@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/SysExPacking.h"
+#include "protocol/SysExPacking.h"
 #include "sim/DeviceData.h"
 
 namespace vx9kr::sim {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 #include "sim/Outgoing.h"
 #include "sim/main/MainCpu.h"
 #include "sim/main/MainCpuBehaviour.h"

@@ -58,50 +58,58 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
     // A sequencer that cannot be asked (its library is missing) is none.
     const vx9kr::midi::LoadedBackend<vx9kr::midi::RtMidiBackend> sequencer =
         vx9kr::midi::LoadRtMidiBackend();
-    const bool noSequencer = !sequencer.backend || !sequencer.backend->sequencerReachable();
+    const bool noSequencer = !sequencer || !(*sequencer)->sequencerReachable();
 #else
     const bool noSequencer = false;
 #endif
     if (choice == "jack" || (system && noSequencer)) {
         const vx9kr::midi::LoadedBackend<vx9kr::midi::JackBackend> jack =
             vx9kr::midi::LoadJackBackend();
-        if (!jack.backend) {
-            why = jack.error;
+        if (!jack) {
+            why = jack.Error();
             return ports;
         }
-        auto service = jack.backend->create("VX9KR", why);
-        if (!service)
+        auto service = (*jack)->create("VX9KR");
+        if (!service) {
+            why = service.Error();
             return ports;
-        auto opened = jack.backend->openVirtualPorts(*service, "MIDI IN", "MIDI OUT",
-                                                     std::move(onReceive), sent, why);
-        ports = {std::move(service), std::move(opened.input), std::move(opened.output),
+        }
+        auto opened =
+            (*jack)->openVirtualPorts(**service, "MIDI IN", "MIDI OUT", std::move(onReceive), sent);
+        if (!opened) {
+            why = opened.Error();
+            return ports;
+        }
+        ports = {std::move(*service), std::move(opened->input), std::move(opened->output),
                  "VX9KR:MIDI IN and VX9KR:MIDI OUT on jack"};
         return ports;
     }
 #endif
     const vx9kr::midi::LoadedBackend<vx9kr::midi::RtMidiBackend> rtmidi =
         vx9kr::midi::LoadRtMidiBackend();
-    if (!rtmidi.backend) {
-        why = rtmidi.error;
+    if (!rtmidi) {
+        why = rtmidi.Error();
         return ports;
     }
-    auto service = rtmidi.backend->create(choice == "system" ? "" : choice, why);
-    if (!service)
+    auto created = (*rtmidi)->create(choice == "system" ? "" : choice);
+    if (!created) {
+        why = created.Error();
         return ports;
+    }
+    std::unique_ptr<vx9kr::midi::MidiService> service = std::move(*created);
     const bool alone = service->Name() == "core";
     const RtMidiService::VirtualPortNames names{"VX9KR", alone ? "VX9KR MIDI IN" : "MIDI IN",
                                                 alone ? "VX9KR MIDI OUT" : "MIDI OUT"};
-    auto opened =
-        rtmidi.backend->openVirtualPorts(*service, names, std::move(onReceive), sent, why);
-    if (!opened.input || !opened.output) {
+    auto opened = (*rtmidi)->openVirtualPorts(*service, names, std::move(onReceive), sent);
+    if (!opened) {
         why = "the MIDI service " + service->Name() + " offers no ports of a program's own (" +
-              why + "); name two of the system's ports with --in and --out";
+              opened.Error() + "); name two of the system's ports with --in and --out";
         return ports;
     }
     const std::string prefix = alone ? "" : names.client + ":";
     std::string where =
         prefix + names.input + " and " + prefix + names.output + " on " + service->Name();
-    ports = {std::move(service), std::move(opened.input), std::move(opened.output),
+    ports = {std::move(service), std::move(opened->input), std::move(opened->output),
              std::move(where)};
     return ports;
 }
@@ -114,13 +122,13 @@ DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options
                             std::string& why) {
     DevicePorts ports;
     vx9kr::midi::ServiceChoice chosen = vx9kr::midi::CreateMidiService(choice, clock, {});
-    if (!chosen.service) {
-        why = chosen.error;
+    if (!chosen) {
+        why = chosen.Error();
         return ports;
     }
-    vx9kr::midi::MidiService& service = *chosen.service;
-    if (const std::string problem = service.Problem(); !problem.empty()) {
-        why = problem;
+    vx9kr::midi::MidiService& service = **chosen;
+    if (const vx9kr::Result<void> reachable = service.Reachable(); !reachable) {
+        why = reachable.Error();
         return ports;
     }
     const std::vector<vx9kr::midi::PortInfo> inputs = service.Inputs();
@@ -141,18 +149,18 @@ DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options
     const vx9kr::midi::PortInfo* output = outputMatch.port;
     vx9kr::midi::Opened<vx9kr::midi::MidiInput> in =
         service.OpenInput(input->number, std::move(onReceive));
-    if (!in.port) {
-        why = "'" + input->name + "': " + in.error;
+    if (!in) {
+        why = "'" + input->name + "': " + in.Error();
         return ports;
     }
     vx9kr::midi::Opened<vx9kr::midi::MidiOutput> out =
         service.OpenOutput(output->number, [](vx9kr::midi::SendOutcome) {});
-    if (!out.port) {
-        why = "'" + output->name + "': " + out.error;
+    if (!out) {
+        why = "'" + output->name + "': " + out.Error();
         return ports;
     }
     std::string where = input->name + " and " + output->name + " on " + service.Name();
-    ports = {std::move(chosen.service), std::move(in.port), std::move(out.port), std::move(where)};
+    ports = {std::move(*chosen), std::move(*in), std::move(*out), std::move(where)};
     return ports;
 }
 

@@ -8,7 +8,7 @@
 
 #include "coreflash/engine/MainCpuCommands.h"
 #include "panelflash/engine/LcdCommands.h"
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 
 namespace vx9kr::test {
 namespace {

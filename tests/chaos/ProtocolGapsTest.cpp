@@ -9,7 +9,7 @@
 
 #include "coreflash/engine/MainCpuCommands.h"
 #include "panelflash/engine/LcdCommands.h"
-#include "platform/SysExFrame.h"
+#include "protocol/SysExFrame.h"
 #include "tests/chaos/ProtocolGaps.h"
 
 namespace {

@@ -82,7 +82,7 @@ class FlashCommandTest : public testing::Test {
     std::function<vx9kr::midi::ServiceChoice(vx9kr::cli::DeviceStart)> makeService =
         [this](vx9kr::cli::DeviceStart) {
             return vx9kr::midi::ServiceChoice{
-                std::make_unique<vx9kr::midi::SimulatorService>(clock, device), {}};
+                std::make_unique<vx9kr::midi::SimulatorService>(clock, device)};
         };
     std::ostringstream out;
     std::ostringstream err;
@@ -301,10 +301,8 @@ class ThrowingRunTest : public FlashCommandTest,
 TEST_P(ThrowingRunTest, FailsTheRunInsteadOfEndingTheProgram) {
     WriteUpdateSet();
     makeService = [this](vx9kr::cli::DeviceStart) {
-        return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::test::ThrowingSendService>(
-                std::make_unique<vx9kr::midi::SimulatorService>(clock, device)),
-            {}};
+        return vx9kr::midi::ServiceChoice{std::make_unique<vx9kr::test::ThrowingSendService>(
+            std::make_unique<vx9kr::midi::SimulatorService>(clock, device))};
     };
     std::vector<std::string> args = GetParam().args;
     args.insert(args.end(), {"--in", kPort, "--out", kPort});
@@ -344,7 +342,7 @@ TEST_F(FlashCommandTest, NameThatBeginsTwoPortsIsAUsageErrorThatOpensNothing) {
     makeService = [](vx9kr::cli::DeviceStart) {
         const std::vector<std::string> names{"USB MIDI 1", "USB MIDI 2"};
         return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::test::ListedPortsService>(names, names), {}};
+            std::make_unique<vx9kr::test::ListedPortsService>(names, names)};
     };
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"erase-ad", "--in", "usb", "--out", "USB MIDI 2"},
@@ -370,7 +368,7 @@ TEST_P(UnusualPortNameTest, IsListedAsUtf8AndChoosesItsPortAgain) {
         const std::vector<std::string> names{vx9kr::midi::StablePortName(GetParam().listed),
                                              "Other MIDI"};
         return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::test::ListedPortsService>(names, names), {}};
+            std::make_unique<vx9kr::test::ListedPortsService>(names, names)};
     };
     EXPECT_EQ(Run({"ports"}), 0);
     EXPECT_EQ(out.str(), "in\t0\t" + shown + "\nin\t1\tOther MIDI\nout\t0\t" + shown +
@@ -392,10 +390,8 @@ TEST_F(FlashCommandTest, PortsListsBothDirections) {
 
 TEST_F(FlashCommandTest, PortThatCannotBeOpenedFailsTheRunWithTheReason) {
     makeService = [](vx9kr::cli::DeviceStart) {
-        return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::test::ListedPortsService>(std::vector<std::string>{"Busy In"},
-                                                              std::vector<std::string>{"Busy Out"}),
-            {}};
+        return vx9kr::midi::ServiceChoice{std::make_unique<vx9kr::test::ListedPortsService>(
+            std::vector<std::string>{"Busy In"}, std::vector<std::string>{"Busy Out"})};
     };
     EXPECT_EQ(Run({"erase-ad", "--in", "busy", "--out", "busy"}), 1);
     EXPECT_EQ(out.str(), "Start.\nMIDI port open error.\n");
@@ -404,7 +400,7 @@ TEST_F(FlashCommandTest, PortThatCannotBeOpenedFailsTheRunWithTheReason) {
 
 TEST_F(FlashCommandTest, MissingMidiServiceFailsTheCommand) {
     makeService = [](vx9kr::cli::DeviceStart) {
-        return vx9kr::midi::ServiceChoice{nullptr, "No MIDI API works here."};
+        return vx9kr::midi::ServiceChoice{vx9kr::Failure{"No MIDI API works here."}};
     };
     EXPECT_EQ(Run({"ports"}), 1);
     EXPECT_EQ(err.str(), "vx9kr-flash: no MIDI service: No MIDI API works here.\n");
@@ -419,7 +415,7 @@ TEST_F(FlashCommandTest, ServiceThatReachesNoPortSaysWhyOnceAndFails) {
         auto service = std::make_unique<vx9kr::test::ListedPortsService>(
             std::vector<std::string>{}, std::vector<std::string>{});
         service->SetProblem(why);
-        return vx9kr::midi::ServiceChoice{std::move(service), {}};
+        return vx9kr::midi::ServiceChoice{std::move(service)};
     };
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"ports"},

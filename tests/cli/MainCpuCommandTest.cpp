@@ -60,7 +60,7 @@ class MainCpuCommandTest : public testing::Test {
         started = start;
         device = std::make_shared<vx9kr::sim::MainCpuModel>(behaviour);
         return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::midi::SimulatorService>(clock, device), {}};
+            std::make_unique<vx9kr::midi::SimulatorService>(clock, device)};
     };
     std::ostringstream out;
     std::ostringstream err;
@@ -160,7 +160,7 @@ TEST_F(MainCpuCommandTest, TheDemonstrationImageLoadsIntoTheDeviceStartedInBootM
         const vx9kr::midi::SimulatorSetup setup = vx9kr::sim::SimulatedVx9krInBootMode();
         device = std::dynamic_pointer_cast<vx9kr::sim::MainCpuModel>(setup.makeDevice());
         return vx9kr::midi::ServiceChoice{
-            std::make_unique<vx9kr::midi::SimulatorService>(clock, device, setup.speed), {}};
+            std::make_unique<vx9kr::midi::SimulatorService>(clock, device, setup.speed)};
     };
     EXPECT_EQ(Run(MainArgs(VX9KR_DEMO_MAIN_IMAGE)), 0) << err.str();
     EXPECT_TRUE(out.str().ends_with("Complete! Please, restart.\n"));

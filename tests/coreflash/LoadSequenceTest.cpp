@@ -73,7 +73,7 @@ class LoadSequenceTest : public testing::Test {
     bool PortsClosed() {
         auto output = service->OpenOutput(0, [](vx9kr::midi::SendOutcome) {});
         auto input = service->OpenInput(0, [](const vx9kr::midi::ReceivedBuffer&) {});
-        return output.port && input.port;
+        return output && input;
     }
 
     // The device holds, at each region's address, the image's bytes for it.

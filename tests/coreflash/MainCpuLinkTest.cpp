@@ -2,8 +2,8 @@
 
 #include "coreflash/engine/MainCpuLink.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/simulator/LoopbackModel.h"
 #include "platform/midi/simulator/SimulatorService.h"
+#include "tests/support/LoopbackModel.h"
 #include "tests/support/ScriptedOutcomeService.h"
 
 using namespace std::chrono_literals;
@@ -42,7 +42,7 @@ class MainLinkTest : public testing::Test {
     Bytes reply = Bytes(512, 0xAA);
 };
 
-using EchoLink = MainLinkTest<vx9kr::midi::LoopbackModel>;
+using EchoLink = MainLinkTest<vx9kr::test::LoopbackModel>;
 using QuietLink = MainLinkTest<QuietDevice>;
 
 TEST_F(EchoLink, ReplyArrivingBeforeTheWaitIsNotLost) {
@@ -197,7 +197,7 @@ TEST(MainLinkOpen, InputThatDoesNotExistFailsAndClosesTheOutputAgain) {
     CMainCpuLink link(service, clock);
     EXPECT_FALSE(link.Open(0, -1));
     EXPECT_FALSE(link.Open(-1, 0));
-    EXPECT_TRUE(service.OpenOutput(0, [](vx9kr::midi::SendOutcome) {}).port != nullptr);
+    EXPECT_TRUE(service.OpenOutput(0, [](vx9kr::midi::SendOutcome) {}));
     EXPECT_TRUE(link.Close());
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "coreflash/engine/MainCpuProtocol.h"
-#include "platform/SysExPacking.h"
+#include "protocol/SysExPacking.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -489,7 +489,7 @@ class PanelflashDlgTest : public PanelflashFixture {
         QVERIFY(Control<QPushButton>(IDOK_START)->isEnabled());
         // The ports were given back: the service lets them be opened again.
         auto input = m_service->OpenInput(0, [](const vx9kr::midi::ReceivedBuffer&) {});
-        QVERIFY(input.port != nullptr);
+        QVERIFY(static_cast<bool>(input));
     }
 
     void exceptionOnTheWorkerFailsTheRun_data() {

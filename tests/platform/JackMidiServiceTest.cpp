@@ -83,16 +83,25 @@ class Heard {
 // own called "vx9kr-echo", with the ports "in" and "out".
 class Echo {
   public:
-    explicit Echo(std::string& error) : service_(JackMidiService::Create("vx9kr-echo", error)) {
-        if (!service_)
+    explicit Echo(std::string& error) {
+        auto service = JackMidiService::Create("vx9kr-echo");
+        if (!service) {
+            error = service.Error();
             return;
-        ports_ = service_->OpenVirtualPorts(
+        }
+        service_ = std::move(*service);
+        auto ports = service_->OpenVirtualPorts(
             "in", "out",
             [this](const ReceivedBuffer& buffer) {
                 if (MidiOutput* out = out_.load())
                     out->Send(buffer.bytes);
             },
-            [](SendOutcome) {}, error);
+            [](SendOutcome) {});
+        if (!ports) {
+            error = ports.Error();
+            return;
+        }
+        ports_ = std::move(*ports);
         out_ = ports_.output.get();
         if (ports_.input)
             ports_.input->Start();
@@ -125,8 +134,9 @@ class JackMidiServiceTest : public testing::Test {
         std::string error;
         echo_.emplace(error);
         ASSERT_TRUE(echo_->Ready()) << error;
-        service_ = JackMidiService::Create("VX9KR Kit", error);
-        ASSERT_TRUE(service_) << error;
+        auto service = JackMidiService::Create("VX9KR Kit");
+        ASSERT_TRUE(service) << service.Error();
+        service_ = std::move(*service);
     }
     void TearDown() override {
         output_.reset();
@@ -143,10 +153,10 @@ class JackMidiServiceTest : public testing::Test {
         ASSERT_GE(out, 0) << Names(service_->Outputs());
         auto output = service_->OpenOutput(out, [&heard](SendOutcome o) { heard.Add(o); });
         auto input = service_->OpenInput(in, [&heard](const ReceivedBuffer& b) { heard.Add(b); });
-        ASSERT_TRUE(output.port) << output.error;
-        ASSERT_TRUE(input.port) << input.error;
-        output_ = std::move(output.port);
-        input_ = std::move(input.port);
+        ASSERT_TRUE(output) << output.Error();
+        ASSERT_TRUE(input) << input.Error();
+        output_ = std::move(*output);
+        input_ = std::move(*input);
         input_->Start();
     }
 
@@ -164,7 +174,7 @@ TEST_F(JackMidiServiceTest, CarriesLongSysExToTheDeviceAndBack) {
     // One request in flight at a time, each answered before the next goes, as the loaders talk.
     const std::vector<Bytes> messages{SysEx(4021, 1), SysEx(9, 2), SysEx(4021, 3)};
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        ASSERT_EQ(output_->Send(messages[i]), "");
+        ASSERT_EQ(output_->Send(messages[i]).Error(), "");
         ASSERT_EQ(heard.Messages(i + 1).size(), i + 1);
         EXPECT_EQ(heard.Outcome(i, 5s), SendOutcome::Sent);
     }
@@ -186,7 +196,7 @@ TEST_F(JackMidiServiceTest, ListsNoPortOfTheProgramAndKeepsNumbersOnceItsPortsAr
     for (const PortInfo& port : service_->Inputs())
         EXPECT_FALSE(port.name.starts_with("VX9KR Kit")) << port.name;
     // And the input opened by its number is the echo's: what goes out comes back.
-    ASSERT_EQ(output_->Send(SysEx(9, 7)), "");
+    ASSERT_EQ(output_->Send(SysEx(9, 7)).Error(), "");
     EXPECT_EQ(heard.Messages(1), std::vector<Bytes>{SysEx(9, 7)});
 }
 
@@ -198,11 +208,11 @@ TEST_F(JackMidiServiceTest, FirstMessageRightAfterOpeningArrives) {
     for (int round = 0; round < 20; ++round) {
         Heard heard;
         auto input = service_->OpenInput(in, [&heard](const ReceivedBuffer& b) { heard.Add(b); });
-        ASSERT_TRUE(input.port) << input.error;
-        input.port->Start();
+        ASSERT_TRUE(input) << input.Error();
+        (*input)->Start();
         auto output = service_->OpenOutput(out, [](SendOutcome) {});
-        ASSERT_TRUE(output.port) << output.error;
-        ASSERT_EQ(output.port->Send(SysEx(9, static_cast<std::uint8_t>(round))), "");
+        ASSERT_TRUE(output) << output.Error();
+        ASSERT_EQ((*output)->Send(SysEx(9, static_cast<std::uint8_t>(round))).Error(), "");
         ASSERT_EQ(heard.Messages(1, 5s).size(), 1u) << "round " << round;
     }
 }
@@ -216,10 +226,10 @@ TEST_F(JackMidiServiceTest, MessageSentRightBeforeClosingArrivesOnce) {
     for (int round = 0; round < 10; ++round) {
         Heard outcomes;
         auto output = service_->OpenOutput(out, [&outcomes](SendOutcome o) { outcomes.Add(o); });
-        ASSERT_TRUE(output.port) << output.error;
-        ASSERT_EQ(output.port->Send(SysEx(9, static_cast<std::uint8_t>(round))), "");
+        ASSERT_TRUE(output) << output.Error();
+        ASSERT_EQ((*output)->Send(SysEx(9, static_cast<std::uint8_t>(round))).Error(), "");
         ASSERT_EQ(outcomes.Outcome(0, 5s), SendOutcome::Sent);
-        output.port->Close();
+        (*output)->Close();
         ASSERT_EQ(heard.Messages(round + 1).size(), round + 1u);
     }
     // Twenty cycles more, for any repeat to show.
@@ -230,14 +240,14 @@ TEST_F(JackMidiServiceTest, MessageSentRightBeforeClosingArrivesOnce) {
 TEST_F(JackMidiServiceTest, RefusesMessagesLongerThanTheServerCarries) {
     Heard heard;
     OpenToEcho(heard);
-    ASSERT_EQ(output_->Send(SysEx(9, 1)), "");
+    ASSERT_EQ(output_->Send(SysEx(9, 1)).Error(), "");
     ASSERT_EQ(heard.Messages(1).size(), 1u);
     const std::size_t most = service_->MaxMessageSize();
     ASSERT_GT(most, 4096u);
-    EXPECT_EQ(output_->Send(SysEx(most + 1, 2)),
+    EXPECT_EQ(output_->Send(SysEx(most + 1, 2)).Error(),
               "The JACK server carries at most " + std::to_string(most) +
                   " bytes in one MIDI message; this one has " + std::to_string(most + 1) + ".");
-    EXPECT_EQ(output_->Send(SysEx(most, 3)), "");
+    EXPECT_EQ(output_->Send(SysEx(most, 3)).Error(), "");
     EXPECT_EQ(heard.Messages(2).back(), SysEx(most, 3));
 }
 
@@ -246,22 +256,22 @@ TEST_F(JackMidiServiceTest, PortThatWentAwayFailsToOpenAndFailsWhatIsSentToIt) {
     const int out = FindPort(service_->Outputs(), "vx9kr-echo:in");
     Heard heard;
     OpenToEcho(heard);
-    ASSERT_EQ(output_->Send(SysEx(9, 1)), "");
+    ASSERT_EQ(output_->Send(SysEx(9, 1)).Error(), "");
     ASSERT_EQ(heard.Messages(1).size(), 1u);
     echo_->Close();
 
     // Sending to it fails as soon as the server has let go of the connection, not when the
     // send's time limit is up.
     const auto sent = Steady::now();
-    ASSERT_EQ(output_->Send(SysEx(9, 2)), "");
+    ASSERT_EQ(output_->Send(SysEx(9, 2)).Error(), "");
     EXPECT_EQ(heard.Outcome(1, 10s), SendOutcome::Failed);
     EXPECT_LT(Steady::now() - sent, std::chrono::milliseconds(JackMidiService::kSendLimitMs));
 
     auto input = service_->OpenInput(in, [](const ReceivedBuffer&) {});
     auto output = service_->OpenOutput(out, [](SendOutcome) {});
-    EXPECT_EQ(input.error, "There is no MIDI input " + std::to_string(in) + " any more.");
-    EXPECT_EQ(output.error, "There is no MIDI output " + std::to_string(out) + " any more.");
-    EXPECT_EQ(service_->OpenOutput(1000, [](SendOutcome) {}).error,
+    EXPECT_EQ(input.Error(), "There is no MIDI input " + std::to_string(in) + " any more.");
+    EXPECT_EQ(output.Error(), "There is no MIDI output " + std::to_string(out) + " any more.");
+    EXPECT_EQ(service_->OpenOutput(1000, [](SendOutcome) {}).Error(),
               "There is no MIDI output 1000 any more.");
 }
 
@@ -277,7 +287,7 @@ std::chrono::microseconds ProcessCpuTime() {
 TEST_F(JackMidiServiceTest, ServerThatDiesFailsWhatIsSentAndLetsThePortsClose) {
     Heard heard;
     OpenToEcho(heard);
-    ASSERT_EQ(output_->Send(SysEx(9, 1)), "");
+    ASSERT_EQ(output_->Send(SysEx(9, 1)).Error(), "");
     ASSERT_EQ(heard.Messages(1).size(), 1u);
     const auto cpuBefore = ProcessCpuTime();
     const auto killed = Steady::now();
@@ -285,11 +295,11 @@ TEST_F(JackMidiServiceTest, ServerThatDiesFailsWhatIsSentAndLetsThePortsClose) {
 
     // No cycle drains the port any more: what is sent fails, within the send's limit at most,
     // and nothing spins while it waits.
-    const std::string refusal = output_->Send(SysEx(9, 2));
-    if (refusal.empty())
+    const vx9kr::Result<void> sent = output_->Send(SysEx(9, 2));
+    if (sent)
         EXPECT_EQ(heard.Outcome(1, 10s), SendOutcome::Failed);
     else
-        EXPECT_EQ(refusal, "The JACK server has gone.");
+        EXPECT_EQ(sent.Error(), "The JACK server has gone.");
     EXPECT_LE(Steady::now() - killed,
               std::chrono::milliseconds(JackMidiService::kSendLimitMs) + 2s);
     output_->Close();
@@ -358,13 +368,15 @@ TEST(NoMidiService, SaysSoOnceAndQuietly) {
     for (const char* choice : {"system", "alsa", "jack"}) {
         testing::internal::CaptureStderr();
         ServiceChoice chosen = CreateMidiService(choice, clock, {});
-        ASSERT_TRUE(chosen.service) << chosen.error;
-        const std::string problem = chosen.service->Problem();
-        EXPECT_TRUE(chosen.service->Inputs().empty());
-        EXPECT_TRUE(chosen.service->Outputs().empty());
-        const auto opened = chosen.service->OpenOutput(0, [](SendOutcome) {});
-        EXPECT_FALSE(opened.port);
-        EXPECT_EQ(opened.error, problem);
+        ASSERT_TRUE(chosen) << chosen.Error();
+        const vx9kr::Result<void> reachable = (*chosen)->Reachable();
+        EXPECT_FALSE(reachable);
+        const std::string problem = reachable.Error();
+        EXPECT_TRUE((*chosen)->Inputs().empty());
+        EXPECT_TRUE((*chosen)->Outputs().empty());
+        const auto opened = (*chosen)->OpenOutput(0, [](SendOutcome) {});
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.Error(), problem);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << choice;
         EXPECT_EQ(problem, std::string("No MIDI service could be reached: ") +
                                (choice == std::string("system")
@@ -379,9 +391,9 @@ TEST(NoMidiService, SaysSoOnceAndQuietly) {
 TEST(NoMidiService, UnknownChoiceIsRefusedWithTheChoicesThereAre) {
     vx9kr::SystemClock clock;
     const ServiceChoice chosen = CreateMidiService("no-such-service", clock, {});
-    EXPECT_FALSE(chosen.service);
-    EXPECT_NE(chosen.error.find("no-such-service"), std::string::npos) << chosen.error;
-    EXPECT_NE(chosen.error.find("system, simulator, jack"), std::string::npos) << chosen.error;
+    EXPECT_FALSE(chosen);
+    EXPECT_NE(chosen.Error().find("no-such-service"), std::string::npos) << chosen.Error();
+    EXPECT_NE(chosen.Error().find("system, simulator, jack"), std::string::npos) << chosen.Error();
 }
 
 }  // namespace

@@ -16,12 +16,11 @@ TEST(RtMidiServiceTest, LeavesTheConsoleToTheKit) {
     std::ostringstream console;
     std::streambuf* const previous = std::cerr.rdbuf(console.rdbuf());
     for (const std::string& api : RtMidiService::CompiledApiNames()) {
-        std::string error;
-        if (const auto service = RtMidiService::Create(api, error)) {
+        if (const auto service = RtMidiService::Create(api)) {
             // A port is opened only where there is none to reach, so no device is disturbed.
-            if (service->Inputs().empty() && service->Outputs().empty()) {
-                service->OpenOutput(0, [](SendOutcome) {});
-                service->OpenInput(0, [](const ReceivedBuffer&) {});
+            if ((*service)->Inputs().empty() && (*service)->Outputs().empty()) {
+                (*service)->OpenOutput(0, [](SendOutcome) {});
+                (*service)->OpenInput(0, [](const ReceivedBuffer&) {});
             }
         }
     }

@@ -84,9 +84,10 @@ class PulledCable {
 class RtMidiWinMmLoopTest : public testing::Test {
   protected:
     void SetUp() override {
-        service_ = RtMidiService::Create("winmm", error_);
-        ASSERT_TRUE(service_) << error_;
-        ASSERT_EQ(service_->Problem(), "");
+        auto service = RtMidiService::Create("winmm");
+        ASSERT_TRUE(service) << service.Error();
+        service_ = std::move(*service);
+        ASSERT_EQ(service_->Reachable().Error(), "");
     }
 
     // The number of `name` among `ports`, found as the kit finds a saved name.
@@ -101,7 +102,6 @@ class RtMidiWinMmLoopTest : public testing::Test {
                 service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler())};
     }
 
-    std::string error_;
     std::unique_ptr<RtMidiService> service_;
 };
 
@@ -145,14 +145,14 @@ TEST_F(RtMidiWinMmLoopTest, LongSysExGoesOutAndComesBackWhole) {
     Received received;
     Sent sent;
     auto [input, output] = OpenCable(received, sent);
-    ASSERT_TRUE(input.port) << input.error;
-    ASSERT_TRUE(output.port) << output.error;
-    input.port->Start();
+    ASSERT_TRUE(input) << input.Error();
+    ASSERT_TRUE(output) << output.Error();
+    (*input)->Start();
 
     const std::vector<Bytes> messages{SysEx(4021, 0x11), SysEx(1025, 0x22), SysEx(9, 0x33),
                                       SysEx(2048, 0x44)};
     for (const Bytes& message : messages)
-        ASSERT_EQ(output.port->Send(message), "");
+        ASSERT_EQ((*output)->Send(message).Error(), "");
     EXPECT_EQ(sent.WaitFor(messages.size()),
               std::vector<SendOutcome>(messages.size(), SendOutcome::Sent));
     const auto arrived = received.WaitFor(messages.size());
@@ -168,15 +168,15 @@ TEST_F(RtMidiWinMmLoopTest, ClosingWhileInputIsPendingFreesTheCable) {
     Sent sent;
     const int inputNumber = NumberOf(service_->Inputs(), kCable);
     auto output = service_->OpenOutput(NumberOf(service_->Outputs(), kCable), sent.Handler());
-    ASSERT_TRUE(output.port) << output.error;
+    ASSERT_TRUE(output) << output.Error();
     for (int round = 0; round < 5; ++round) {
         Received received;
         auto input = service_->OpenInput(inputNumber, received.Handler());
-        ASSERT_TRUE(input.port) << "round " << round << ": " << input.error;
-        input.port->Start();
+        ASSERT_TRUE(input) << "round " << round << ": " << input.Error();
+        (*input)->Start();
         for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(output.port->Send(SysEx(4021, 0x77)), "");
-        input.port->Close();
+            ASSERT_EQ((*output)->Send(SysEx(4021, 0x77)).Error(), "");
+        (*input)->Close();
     }
     EXPECT_EQ(sent.WaitFor(20).size(), 20u);
 }
@@ -187,11 +187,11 @@ TEST_F(RtMidiWinMmLoopTest, ACableGoneBeforeTheOpenIsRefused) {
     const std::vector<PortInfo> outputs = service_->Outputs();
     const PulledCable pulled(kCable);
     auto input = service_->OpenInput(NumberOf(inputs, kCable), [](const ReceivedBuffer&) {});
-    EXPECT_FALSE(input.port);
-    EXPECT_NE(input.error, "");
+    EXPECT_FALSE(input);
+    EXPECT_NE(input.Error(), "");
     auto output = service_->OpenOutput(NumberOf(outputs, kCable), [](SendOutcome) {});
-    EXPECT_FALSE(output.port);
-    EXPECT_NE(output.error, "");
+    EXPECT_FALSE(output);
+    EXPECT_NE(output.Error(), "");
 }
 
 // A cable pulled during a run: what is sent then fails, nothing arrives, and once the cable is
@@ -200,24 +200,24 @@ TEST_F(RtMidiWinMmLoopTest, ACableGoneDuringARunFailsItsSends) {
     Received received;
     Sent sent;
     auto [input, output] = OpenCable(received, sent);
-    ASSERT_TRUE(input.port) << input.error;
-    ASSERT_TRUE(output.port) << output.error;
-    input.port->Start();
+    ASSERT_TRUE(input) << input.Error();
+    ASSERT_TRUE(output) << output.Error();
+    (*input)->Start();
     {
         const PulledCable pulled(kCable);
-        ASSERT_EQ(output.port->Send(SysEx(64, 0x12)), "");
+        ASSERT_EQ((*output)->Send(SysEx(64, 0x12)).Error(), "");
         EXPECT_EQ(sent.WaitFor(1), std::vector<SendOutcome>{SendOutcome::Failed});
     }
-    output.port->Close();
-    input.port->Close();
+    (*output)->Close();
+    (*input)->Close();
 
     Received again;
     Sent sentAgain;
     auto [newInput, newOutput] = OpenCable(again, sentAgain);
-    ASSERT_TRUE(newInput.port) << newInput.error;
-    ASSERT_TRUE(newOutput.port) << newOutput.error;
-    newInput.port->Start();
-    ASSERT_EQ(newOutput.port->Send(SysEx(64, 0x34)), "");
+    ASSERT_TRUE(newInput) << newInput.Error();
+    ASSERT_TRUE(newOutput) << newOutput.Error();
+    (*newInput)->Start();
+    ASSERT_EQ((*newOutput)->Send(SysEx(64, 0x34)).Error(), "");
     const auto arrived = again.WaitFor(1);
     ASSERT_EQ(arrived.size(), 1u);
     EXPECT_EQ(arrived[0].first, SysEx(64, 0x34));

@@ -7,14 +7,15 @@
 #include "platform/Event.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualClock.h"
-#include "platform/midi/simulator/LoopbackModel.h"
 #include "platform/midi/simulator/SimulatorService.h"
+#include "tests/support/LoopbackModel.h"
 
 using namespace std::chrono_literals;
 using vx9kr::Clock;
 using vx9kr::Event;
 using vx9kr::SystemClock;
 using vx9kr::VirtualClock;
+using vx9kr::test::LoopbackModel;
 using namespace vx9kr::midi;
 
 namespace {
@@ -77,11 +78,11 @@ struct OpenPorts {
 OpenPorts Open(MidiService& service, HostRecord& host) {
     auto output = service.OpenOutput(0, [&host](SendOutcome o) { host.Sent(o); });
     auto input = service.OpenInput(0, [&host](const ReceivedBuffer& b) { host.Received(b); });
-    EXPECT_TRUE(output.port) << output.error;
-    EXPECT_TRUE(input.port) << input.error;
-    if (input.port)
-        input.port->Start();
-    return {std::move(output.port), std::move(input.port)};
+    EXPECT_TRUE(output) << output.Error();
+    EXPECT_TRUE(input) << input.Error();
+    if (input)
+        (*input)->Start();
+    return {std::move(*output), std::move(*input)};
 }
 
 TEST(SimulatorService, OffersOnePortEachWay) {
@@ -94,16 +95,16 @@ TEST(SimulatorService, OffersOnePortEachWay) {
     EXPECT_EQ(service.Inputs()[0].number, 0);
     EXPECT_TRUE(service.Outputs()[0].capabilitiesRead);
 
-    EXPECT_FALSE(service.OpenInput(1, [](const ReceivedBuffer&) {}).port);
-    EXPECT_FALSE(service.OpenOutput(-1, [](SendOutcome) {}).error.empty());
+    EXPECT_FALSE(service.OpenInput(1, [](const ReceivedBuffer&) {}));
+    EXPECT_FALSE(service.OpenOutput(-1, [](SendOutcome) {}).Error().empty());
 
     auto first = service.OpenInput(0, [](const ReceivedBuffer&) {});
-    ASSERT_TRUE(first.port);
+    ASSERT_TRUE(first);
     auto second = service.OpenInput(0, [](const ReceivedBuffer&) {});
-    EXPECT_FALSE(second.port);
-    EXPECT_FALSE(second.error.empty());
-    first.port->Close();
-    EXPECT_TRUE(service.OpenInput(0, [](const ReceivedBuffer&) {}).port);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(second.Error().empty());
+    (*first)->Close();
+    EXPECT_TRUE(service.OpenInput(0, [](const ReceivedBuffer&) {}));
 }
 
 TEST(SimulatorService, CarriesLongMessagesBothWaysIntactAndInOrder) {
@@ -114,7 +115,7 @@ TEST(SimulatorService, CarriesLongMessagesBothWaysIntactAndInOrder) {
 
     const std::vector<Bytes> messages{SysEx(4021, 1), SysEx(4021, 2), SysEx(4021, 3), SysEx(9, 4)};
     for (const Bytes& message : messages)
-        EXPECT_EQ(ports.output->Send(message), "");
+        EXPECT_EQ(ports.output->Send(message).Error(), "");
 
     ASSERT_TRUE(host.WaitForReceived(messages.size()));
     std::lock_guard lock(host.mutex);
@@ -137,10 +138,10 @@ TEST(SimulatorService, AnswersOnItsOwnThreadNeverInsideSend) {
             ++answeredOnHostThread;
         received.Set();
     });
-    input.port->Start();
-    EXPECT_EQ(output.port->Send(SysEx(20, 0)), "");
+    (*input)->Start();
+    EXPECT_EQ((*output)->Send(SysEx(20, 0)).Error(), "");
     EXPECT_TRUE(received.Wait(60s));
-    output.port->Close();
+    (*output)->Close();
     EXPECT_EQ(answeredOnHostThread, 0);
 }
 
@@ -151,8 +152,8 @@ TEST(SimulatorService, WireSpeedDelaysEachMessageByItsLengthInEachDirection) {
     OpenPorts ports = Open(service, host);
 
     // 25 bytes take 8 ms each way; the second message waits behind the first on both wires.
-    ASSERT_EQ(ports.output->Send(SysEx(25, 0)), "");
-    ASSERT_EQ(ports.output->Send(SysEx(50, 0)), "");
+    ASSERT_EQ(ports.output->Send(SysEx(25, 0)).Error(), "");
+    ASSERT_EQ(ports.output->Send(SysEx(50, 0)).Error(), "");
     ASSERT_TRUE(host.WaitForReceived(2));
     std::lock_guard lock(host.mutex);
     EXPECT_EQ(host.arrivals[0], 16000us);
@@ -178,7 +179,7 @@ TEST(SimulatorService, ResetAbandonsWhatIsStillOnTheWire) {
     HostRecord host(clock);
     OpenPorts ports = Open(service, host);
 
-    ASSERT_EQ(ports.output->Send(SysEx(100, 0)), "");
+    ASSERT_EQ(ports.output->Send(SysEx(100, 0)).Error(), "");
     ports.output->Reset();
     clock.SleepMs(1000);
     std::lock_guard lock(host.mutex);
@@ -222,8 +223,8 @@ TEST(SimulatorService, RefusesMessagesLongerThanItCarries) {
     SimulatorService service(clock, std::make_shared<LoopbackModel>());
     HostRecord host(clock);
     OpenPorts ports = Open(service, host);
-    EXPECT_NE(ports.output->Send(SysEx(service.MaxMessageSize() + 1, 0)), "");
-    EXPECT_NE(ports.output->Send({}), "");
+    EXPECT_NE(ports.output->Send(SysEx(service.MaxMessageSize() + 1, 0)).Error(), "");
+    EXPECT_NE(ports.output->Send({}).Error(), "");
     clock.SleepMs(10);
     std::lock_guard lock(host.mutex);
     EXPECT_TRUE(host.outcomes.empty());
@@ -247,14 +248,14 @@ TEST(SimulatorService, ClosingWhileRepliesAreInFlightIsSafe) {
                 ++*lateCalls;
             received->emplace_back(b.bytes.begin(), b.bytes.end());
         });
-        ASSERT_TRUE(output.port && input.port);
-        input.port->Start();
+        ASSERT_TRUE(output && input);
+        (*input)->Start();
         for (int i = 0; i < 5; ++i)
-            output.port->Send(SysEx(64, static_cast<std::uint8_t>(i)));
+            (*output)->Send(SysEx(64, static_cast<std::uint8_t>(i)));
         if (round % 2)
             std::this_thread::yield();
-        input.port->Close();
-        output.port->Close();
+        (*input)->Close();
+        (*output)->Close();
         *closed = true;
         received.reset();
         std::this_thread::yield();

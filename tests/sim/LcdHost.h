@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 #include "sim/lcd/LcdCpuModel.h"
 #include "tests/sim/Conversation.h"
 

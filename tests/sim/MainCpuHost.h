@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/midi/DeviceModel.h"
+#include "platform/midi/simulator/DeviceModel.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/sim/Conversation.h"
 #include "tests/sim/LcdHost.h"

@@ -20,20 +20,16 @@ class ServiceHost {
     using Bytes = std::vector<std::uint8_t>;
 
     ServiceHost(midi::MidiService& service, Clock& clock) : clock_(clock), arrived_(clock) {
-        output_ = service.OpenOutput(0, [](midi::SendOutcome) {}).port;
-        input_ =
-            service
-                .OpenInput(0,
-                           [this](const midi::ReceivedBuffer& buffer) {
-                               std::lock_guard lock(mutex_);
-                               received_.emplace_back(buffer.bytes.begin(), buffer.bytes.end());
-                               arrived_.Set();
-                           })
-                .port;
+        output_ = *service.OpenOutput(0, [](midi::SendOutcome) {});
+        input_ = *service.OpenInput(0, [this](const midi::ReceivedBuffer& buffer) {
+            std::lock_guard lock(mutex_);
+            received_.emplace_back(buffer.bytes.begin(), buffer.bytes.end());
+            arrived_.Set();
+        });
         input_->Start();
     }
 
-    void Send(const Bytes& request) { EXPECT_EQ(output_->Send(request), ""); }
+    void Send(const Bytes& request) { EXPECT_EQ(output_->Send(request).Error(), ""); }
 
     // Drops what has arrived and not been taken.
     void Forget() {

@@ -19,17 +19,17 @@ class ListedPortsService final : public midi::MidiService {
     std::vector<midi::PortInfo> Outputs() override { return outputs_; }
     midi::Opened<midi::MidiOutput> OpenOutput(int number, midi::SentHandler) override {
         openedOutputs_.push_back(number);
-        return {nullptr, InUse(outputs_, number)};
+        return Failure{InUse(outputs_, number)};
     }
     midi::Opened<midi::MidiInput> OpenInput(int number, midi::ReceiveHandler) override {
         openedInputs_.push_back(number);
-        return {nullptr, InUse(inputs_, number)};
+        return Failure{InUse(inputs_, number)};
     }
     std::size_t MaxMessageSize() const override { return 65536; }
-    std::string Problem() const override { return problem_; }
+    Result<void> Reachable() const override { return reachable_; }
 
     // Makes the service one that reaches no port, for this reason.
-    void SetProblem(std::string problem) { problem_ = std::move(problem); }
+    void SetProblem(std::string problem) { reachable_ = Failure{std::move(problem)}; }
 
     // The device numbers that the host tried to open, in order.
     const std::vector<int>& OpenedOutputs() const { return openedOutputs_; }
@@ -53,7 +53,7 @@ class ListedPortsService final : public midi::MidiService {
     std::vector<midi::PortInfo> outputs_;
     std::vector<int> openedOutputs_;
     std::vector<int> openedInputs_;
-    std::string problem_;
+    Result<void> reachable_;
 };
 
 }  // namespace vx9kr::test

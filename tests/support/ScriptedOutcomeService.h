@@ -72,12 +72,12 @@ class ScriptedOutcomeService final : public midi::MidiService {
     midi::Opened<midi::MidiOutput> OpenOutput(int, midi::SentHandler onSent) override {
         std::lock_guard lock(clock_.Mutex());
         onSent_ = std::move(onSent);
-        return {std::make_unique<Output>(*this), {}};
+        return std::make_unique<Output>(*this);
     }
     midi::Opened<midi::MidiInput> OpenInput(int, midi::ReceiveHandler onReceive) override {
         std::lock_guard lock(clock_.Mutex());
         onReceive_ = std::move(onReceive);
-        return {std::make_unique<Input>(*this), {}};
+        return std::make_unique<Input>(*this);
     }
 
   private:
@@ -86,7 +86,7 @@ class ScriptedOutcomeService final : public midi::MidiService {
     class Output final : public midi::MidiOutput {
       public:
         explicit Output(ScriptedOutcomeService& service) : service_(service) {}
-        std::string Send(std::span<const std::uint8_t>) override {
+        Result<void> Send(std::span<const std::uint8_t>) override {
             service_.Sent();
             return {};
         }

@@ -22,22 +22,22 @@ class ThrowingSendService final : public midi::MidiService {
     std::vector<midi::PortInfo> Outputs() override { return inner_->Outputs(); }
     midi::Opened<midi::MidiOutput> OpenOutput(int number, midi::SentHandler onSent) override {
         midi::Opened<midi::MidiOutput> opened = inner_->OpenOutput(number, std::move(onSent));
-        if (opened.port)
-            opened.port = std::make_unique<ThrowingOutput>(std::move(opened.port));
+        if (opened)
+            *opened = std::make_unique<ThrowingOutput>(std::move(*opened));
         return opened;
     }
     midi::Opened<midi::MidiInput> OpenInput(int number, midi::ReceiveHandler onReceive) override {
         return inner_->OpenInput(number, std::move(onReceive));
     }
     std::size_t MaxMessageSize() const override { return inner_->MaxMessageSize(); }
-    std::string Problem() const override { return inner_->Problem(); }
+    Result<void> Reachable() const override { return inner_->Reachable(); }
 
   private:
     class ThrowingOutput final : public midi::MidiOutput {
       public:
         explicit ThrowingOutput(std::unique_ptr<midi::MidiOutput> inner)
             : inner_(std::move(inner)) {}
-        std::string Send(std::span<const std::uint8_t>) override { throw std::bad_alloc(); }
+        Result<void> Send(std::span<const std::uint8_t>) override { throw std::bad_alloc(); }
         void Reset() override { inner_->Reset(); }
         void Close() override { inner_->Close(); }
 

@@ -3,17 +3,21 @@
 namespace vx9kr::midi {
 namespace {
 
-std::unique_ptr<MidiService> Create(const std::string& client, std::string& error) {
-    return JackMidiService::Create(client, error);
+Result<std::unique_ptr<MidiService>> Create(const std::string& client) {
+    Result<std::unique_ptr<JackMidiService>> service = JackMidiService::Create(client);
+    if (!service)
+        return Failure{service.Error()};
+    return std::move(*service);
 }
 
-JackMidiService::VirtualPorts OpenVirtualPorts(MidiService& service, const std::string& inputName,
-                                               const std::string& outputName,
-                                               ReceiveHandler onReceive, SentHandler onSent,
-                                               std::string& error) {
+Result<JackMidiService::VirtualPorts> OpenVirtualPorts(MidiService& service,
+                                                       const std::string& inputName,
+                                                       const std::string& outputName,
+                                                       ReceiveHandler onReceive,
+                                                       SentHandler onSent) {
     // The table's users hand back only what its Create made.
     return static_cast<JackMidiService&>(service).OpenVirtualPorts(
-        inputName, outputName, std::move(onReceive), std::move(onSent), error);
+        inputName, outputName, std::move(onReceive), std::move(onSent));
 }
 
 constexpr JackBackend kBackend{&Create, &OpenVirtualPorts};

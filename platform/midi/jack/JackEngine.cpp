@@ -37,24 +37,20 @@ std::string JackMidiService::Engine::UniqueName(const std::string& base) {
     return made == 0 ? base : base + "-" + std::to_string(made + 1);
 }
 
-std::shared_ptr<JackMidiService::Engine> JackMidiService::Engine::Open(const std::string& client,
-                                                                       std::string& error) {
+Result<std::shared_ptr<JackMidiService::Engine>> JackMidiService::Engine::Open(
+    const std::string& client) {
     jack_set_error_function(Silently);
     jack_set_info_function(Silently);
     std::shared_ptr<Engine> engine(new Engine);
     jack_status_t status{};
     engine->client_ = jack_client_open(client.c_str(), JackNoStartServer, &status);
-    if (!engine->client_) {
-        error = "no JACK server is running.";
-        return nullptr;
-    }
+    if (!engine->client_)
+        return Failure{"no JACK server is running."};
     jack_set_process_callback(engine->client_, &Engine::OnProcess, engine.get());
     jack_on_shutdown(engine->client_, &Engine::OnShutdown, engine.get());
     engine->service_ = std::thread([raw = engine.get()] { raw->Serve(); });
-    if (jack_activate(engine->client_) != 0) {
-        error = "the JACK server does not let the program take part in its cycles.";
-        return nullptr;
-    }
+    if (jack_activate(engine->client_) != 0)
+        return Failure{"the JACK server does not let the program take part in its cycles."};
     return engine;
 }
 

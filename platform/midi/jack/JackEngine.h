@@ -47,8 +47,8 @@ class JackMidiService::Engine {
   public:
     static constexpr std::size_t kSlots = 32;
 
-    // Null, with `error` set, when no server runs.
-    static std::shared_ptr<Engine> Open(const std::string& client, std::string& error);
+    // Fails when no server runs.
+    static Result<std::shared_ptr<Engine>> Open(const std::string& client);
     ~Engine();
 
     jack_client_t* Client() const { return client_; }
@@ -99,8 +99,8 @@ class JackMidiService::Engine {
 
 // What a ring holds for each message: a sequence number and the byte count, then the bytes.
 struct JackRecord {
-    std::uint64_t sequence;
-    std::uint32_t length;
+    std::uint64_t sequence = 0;
+    std::uint32_t length = 0;
 };
 
 // Writes a record into a single-writer ring in one step, so the reader never sees half of it.

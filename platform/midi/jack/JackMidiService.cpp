@@ -84,12 +84,11 @@ JackMidiService::JackMidiService(std::shared_ptr<Engine> engine) : engine_(std::
 
 JackMidiService::~JackMidiService() = default;
 
-std::unique_ptr<JackMidiService> JackMidiService::Create(const std::string& client,
-                                                         std::string& error) {
-    std::shared_ptr<Engine> engine = Engine::Open(client, error);
+Result<std::unique_ptr<JackMidiService>> JackMidiService::Create(const std::string& client) {
+    Result<std::shared_ptr<Engine>> engine = Engine::Open(client);
     if (!engine)
-        return nullptr;
-    return std::unique_ptr<JackMidiService>(new JackMidiService(std::move(engine)));
+        return Failure{engine.Error()};
+    return std::unique_ptr<JackMidiService>(new JackMidiService(std::move(*engine)));
 }
 
 bool JackMidiService::Alive() const {
@@ -113,33 +112,27 @@ std::size_t JackMidiService::MaxMessageSize() const {
 Opened<MidiOutput> JackMidiService::OpenOutput(int number, SentHandler onSent) {
     const std::string target = engine_->outputs.KeyOf(number);
     if (target.empty() || !jack_port_by_name(engine_->Client(), target.c_str()))
-        return {nullptr, "There is no MIDI output " + std::to_string(number) + " any more."};
+        return Failure{"There is no MIDI output " + std::to_string(number) + " any more."};
     return OpenJackOutput(engine_, engine_->UniqueName("out"), &target, std::move(onSent));
 }
 
 Opened<MidiInput> JackMidiService::OpenInput(int number, ReceiveHandler onReceive) {
     const std::string source = engine_->inputs.KeyOf(number);
     if (source.empty() || !jack_port_by_name(engine_->Client(), source.c_str()))
-        return {nullptr, "There is no MIDI input " + std::to_string(number) + " any more."};
+        return Failure{"There is no MIDI input " + std::to_string(number) + " any more."};
     return OpenJackInput(engine_, engine_->UniqueName("in"), &source, std::move(onReceive));
 }
 
-JackMidiService::VirtualPorts JackMidiService::OpenVirtualPorts(const std::string& inputName,
-                                                                const std::string& outputName,
-                                                                ReceiveHandler onReceive,
-                                                                SentHandler onSent,
-                                                                std::string& error) {
-    auto input = OpenJackInput(engine_, inputName, nullptr, std::move(onReceive));
-    if (!input.port) {
-        error = input.error;
-        return {};
-    }
-    auto output = OpenJackOutput(engine_, outputName, nullptr, std::move(onSent));
-    if (!output.port) {
-        error = output.error;
-        return {};
-    }
-    return {std::move(input.port), std::move(output.port)};
+Result<JackMidiService::VirtualPorts> JackMidiService::OpenVirtualPorts(
+    const std::string& inputName, const std::string& outputName, ReceiveHandler onReceive,
+    SentHandler onSent) {
+    Opened<MidiInput> input = OpenJackInput(engine_, inputName, nullptr, std::move(onReceive));
+    if (!input)
+        return Failure{input.Error()};
+    Opened<MidiOutput> output = OpenJackOutput(engine_, outputName, nullptr, std::move(onSent));
+    if (!output)
+        return Failure{output.Error()};
+    return VirtualPorts{std::move(*input), std::move(*output)};
 }
 
 }  // namespace vx9kr::midi

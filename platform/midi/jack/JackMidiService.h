@@ -27,9 +27,9 @@ class JackMidiService final : public MidiService {
     // before it fails.
     static constexpr int kSendLimitMs = 5000;
 
-    // Null, with `error` set in the kit's words, when no JACK server runs. `client` is the
-    // program's name on the server.
-    static std::unique_ptr<JackMidiService> Create(const std::string& client, std::string& error);
+    // Fails, in the kit's words, when no JACK server runs. `client` is the program's name on the
+    // server.
+    static Result<std::unique_ptr<JackMidiService>> Create(const std::string& client);
     ~JackMidiService() override;
 
     std::string Name() const override { return "jack"; }
@@ -46,8 +46,9 @@ class JackMidiService final : public MidiService {
         std::unique_ptr<MidiInput> input;
         std::unique_ptr<MidiOutput> output;
     };
-    VirtualPorts OpenVirtualPorts(const std::string& inputName, const std::string& outputName,
-                                  ReceiveHandler onReceive, SentHandler onSent, std::string& error);
+    Result<VirtualPorts> OpenVirtualPorts(const std::string& inputName,
+                                          const std::string& outputName, ReceiveHandler onReceive,
+                                          SentHandler onSent);
 
     // False once the server has gone or has thrown the program out.
     bool Alive() const;

@@ -13,8 +13,8 @@ constexpr std::size_t kRingBytes = 64 * 1024;
 constexpr std::size_t kOutcomeRingBytes = 4096;
 
 struct Outcome {
-    std::uint64_t sequence;
-    SendOutcome outcome;
+    std::uint64_t sequence = 0;
+    SendOutcome outcome = SendOutcome::Failed;
 };
 
 // The program's output port: messages go from the host into a ring, the process thread writes
@@ -33,40 +33,36 @@ class JackOutput final : public MidiOutput, private JackSlot {
         jack_ringbuffer_free(outcomes_);
     }
 
-    // False with `error` set when the port cannot be had.
-    bool Open(const std::string& name, const std::string* connectTo, std::string& error) {
+    Result<void> Open(const std::string& name, const std::string* connectTo) {
         port = engine_->Register(name, false);
-        if (!port || !engine_->Add(this)) {
-            error = "The JACK server does not give the program a MIDI output port.";
-            return false;
-        }
+        if (!port || !engine_->Add(this))
+            return Failure{"The JACK server does not give the program a MIDI output port."};
         added_ = true;
         if (connectTo &&
             jack_connect(engine_->Client(), jack_port_name(port), connectTo->c_str()) != 0) {
-            error = "The MIDI output '" + *connectTo + "' cannot be connected to.";
-            return false;
+            return Failure{"The MIDI output '" + *connectTo + "' cannot be connected to."};
         }
-        return true;
+        return {};
     }
 
-    std::string Send(std::span<const std::uint8_t> message) override {
+    Result<void> Send(std::span<const std::uint8_t> message) override {
         if (message.empty())
-            return "The message is empty.";
+            return Failure{"The message is empty."};
         if (!engine_->Alive())
-            return "The JACK server has gone.";
+            return Failure{"The JACK server has gone."};
         const std::size_t most = engine_->MaxEvent();
         if (most != 0 && message.size() > most) {
-            return "The JACK server carries at most " + std::to_string(most) +
-                   " bytes in one MIDI message; this one has " + std::to_string(message.size()) +
-                   ".";
+            return Failure{"The JACK server carries at most " + std::to_string(most) +
+                           " bytes in one MIDI message; this one has " +
+                           std::to_string(message.size()) + "."};
         }
         std::lock_guard lock(mutex_);
         if (closed_)
-            return "The output port is closed.";
+            return Failure{"The output port is closed."};
         const std::uint64_t sequence = nextSequence_;
         if (!WriteRecord(ring_, {sequence, static_cast<std::uint32_t>(message.size())},
                          message.data())) {
-            return "The MIDI output's buffer is full.";
+            return Failure{"The MIDI output's buffer is full."};
         }
         ++nextSequence_;
         pending_.push_back(
@@ -99,8 +95,8 @@ class JackOutput final : public MidiOutput, private JackSlot {
 
   private:
     struct Pending {
-        std::uint64_t sequence;
-        SteadyTime deadline;
+        std::uint64_t sequence = 0;
+        SteadyTime deadline{};
         bool cancelled = false;
     };
 
@@ -190,8 +186,8 @@ class JackOutput final : public MidiOutput, private JackSlot {
     }
 
     std::shared_ptr<JackMidiService::Engine> engine_;
-    jack_ringbuffer_t* ring_;      // host -> process thread
-    jack_ringbuffer_t* outcomes_;  // process thread -> service's thread
+    jack_ringbuffer_t* ring_ = nullptr;      // host -> process thread
+    jack_ringbuffer_t* outcomes_ = nullptr;  // process thread -> service's thread
     CallbackGate<SendOutcome> gate_;
     std::atomic<std::uint64_t> cancelledBelow_{0};
     bool wasConnected_ = false;  // the process thread's
@@ -216,19 +212,16 @@ class JackInput final : public MidiInput, private JackSlot {
         jack_ringbuffer_free(ring_);
     }
 
-    bool Open(const std::string& name, const std::string* connectFrom, std::string& error) {
+    Result<void> Open(const std::string& name, const std::string* connectFrom) {
         port = engine_->Register(name, true);
-        if (!port || !engine_->Add(this)) {
-            error = "The JACK server does not give the program a MIDI input port.";
-            return false;
-        }
+        if (!port || !engine_->Add(this))
+            return Failure{"The JACK server does not give the program a MIDI input port."};
         added_ = true;
         if (connectFrom &&
             jack_connect(engine_->Client(), connectFrom->c_str(), jack_port_name(port)) != 0) {
-            error = "The MIDI input '" + *connectFrom + "' cannot be connected to.";
-            return false;
+            return Failure{"The MIDI input '" + *connectFrom + "' cannot be connected to."};
         }
-        return true;
+        return {};
     }
 
     void Start() override { started_ = true; }
@@ -275,7 +268,7 @@ class JackInput final : public MidiInput, private JackSlot {
     }
 
     std::shared_ptr<JackMidiService::Engine> engine_;
-    jack_ringbuffer_t* ring_;  // process thread -> service's thread
+    jack_ringbuffer_t* ring_ = nullptr;  // process thread -> service's thread
     CallbackGate<const ReceivedBuffer&> gate_;
     std::atomic<bool> started_{false};
     std::atomic<std::uint64_t> received_{0};
@@ -290,20 +283,18 @@ Opened<MidiOutput> OpenJackOutput(std::shared_ptr<JackMidiService::Engine> engin
                                   const std::string& name, const std::string* connectTo,
                                   SentHandler onSent) {
     auto output = std::make_unique<JackOutput>(std::move(engine), std::move(onSent));
-    std::string error;
-    if (!output->Open(name, connectTo, error))
-        return {nullptr, error};
-    return {std::move(output), {}};
+    if (Result<void> opened = output->Open(name, connectTo); !opened)
+        return Failure{opened.Error()};
+    return output;
 }
 
 Opened<MidiInput> OpenJackInput(std::shared_ptr<JackMidiService::Engine> engine,
                                 const std::string& name, const std::string* connectFrom,
                                 ReceiveHandler onReceive) {
     auto input = std::make_unique<JackInput>(std::move(engine), std::move(onReceive));
-    std::string error;
-    if (!input->Open(name, connectFrom, error))
-        return {nullptr, error};
-    return {std::move(input), {}};
+    if (Result<void> opened = input->Open(name, connectFrom); !opened)
+        return Failure{opened.Error()};
+    return input;
 }
 
 }  // namespace vx9kr::midi

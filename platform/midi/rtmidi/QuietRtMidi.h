@@ -22,7 +22,7 @@ std::unique_ptr<Port> MakeQuietly(RtMidi::Api api, const std::string& client) {
     const std::lock_guard lock(making);
     std::ostringstream discarded;
     struct Borrowed {
-        std::streambuf* previous;
+        std::streambuf* previous = nullptr;
         ~Borrowed() { std::cerr.rdbuf(previous); }
     } const borrowed{std::cerr.rdbuf(discarded.rdbuf())};
     return std::make_unique<Port>(api, client);

@@ -7,17 +7,19 @@
 namespace vx9kr::midi {
 namespace {
 
-std::unique_ptr<MidiService> Create(const std::string& api, std::string& error) {
-    return RtMidiService::Create(api, error);
+Result<std::unique_ptr<MidiService>> Create(const std::string& api) {
+    Result<std::unique_ptr<RtMidiService>> service = RtMidiService::Create(api);
+    if (!service)
+        return Failure{service.Error()};
+    return std::move(*service);
 }
 
-RtMidiService::VirtualPorts OpenVirtualPorts(MidiService& service,
-                                             const RtMidiService::VirtualPortNames& names,
-                                             ReceiveHandler onReceive, SentHandler onSent,
-                                             std::string& error) {
+Result<RtMidiService::VirtualPorts> OpenVirtualPorts(MidiService& service,
+                                                     const RtMidiService::VirtualPortNames& names,
+                                                     ReceiveHandler onReceive, SentHandler onSent) {
     // The table's users hand back only what its Create made.
     return static_cast<RtMidiService&>(service).OpenVirtualPorts(names, std::move(onReceive),
-                                                                 std::move(onSent), error);
+                                                                 std::move(onSent));
 }
 
 #ifdef __linux__

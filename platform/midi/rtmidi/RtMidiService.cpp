@@ -34,7 +34,7 @@ std::vector<PortInfo> ListPorts(RtMidi::Api api, PortNumbers& numbers) {
 class RtMidiService::Impl {
   public:
     RtMidi::Api api = RtMidi::UNSPECIFIED;
-    std::string unavailable;  // why no client can be made; empty when the service works
+    Result<void> reachable;  // fails, saying why, when no client can be made
     PortNumbers inputs;
     PortNumbers outputs;
 };
@@ -50,8 +50,7 @@ std::vector<std::string> RtMidiService::CompiledApiNames() {
     return names;
 }
 
-std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
-                                                     std::string& error) {
+Result<std::unique_ptr<RtMidiService>> RtMidiService::Create(const std::string& apiName) {
     std::vector<RtMidi::Api> candidates;
     if (apiName.empty()) {
         RtMidi::getCompiledApi(candidates);
@@ -59,25 +58,23 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
         std::erase(candidates, RtMidi::UNIX_JACK);
     } else {
         const RtMidi::Api api = RtMidi::getCompiledApiByName(apiName);
-        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNIX_JACK) {
-            error = "The MIDI service '" + apiName + "' is not available in this build.";
-            return nullptr;
-        }
+        if (api == RtMidi::UNSPECIFIED || api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNIX_JACK)
+            return Failure{"The MIDI service '" + apiName + "' is not available in this build."};
         candidates.push_back(api);
     }
 
     auto impl = std::make_unique<Impl>();
-    impl->unavailable = "No MIDI service could be reached.";
+    impl->reachable = Failure{"No MIDI service could be reached."};
     for (RtMidi::Api api : candidates) {
         try {
             MakeQuietly<RtMidiIn>(api, kClientName);
             MakeQuietly<RtMidiOut>(api, kClientName);
             impl->api = api;
-            impl->unavailable.clear();
+            impl->reachable = {};
             break;
         } catch (const RtMidiError& failure) {
             impl->api = api;
-            impl->unavailable = RtMidi::getApiName(api) + ": " + failure.getMessage();
+            impl->reachable = Failure{RtMidi::getApiName(api) + ": " + failure.getMessage()};
         }
     }
     return std::unique_ptr<RtMidiService>(new RtMidiService(std::move(impl)));
@@ -86,8 +83,8 @@ std::unique_ptr<RtMidiService> RtMidiService::Create(const std::string& apiName,
 RtMidiService::RtMidiService(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 RtMidiService::~RtMidiService() = default;
 
-std::string RtMidiService::Problem() const {
-    return impl_->unavailable;
+Result<void> RtMidiService::Reachable() const {
+    return impl_->reachable;
 }
 
 std::string RtMidiService::Name() const {
@@ -95,52 +92,47 @@ std::string RtMidiService::Name() const {
 }
 
 std::vector<PortInfo> RtMidiService::Inputs() {
-    if (!impl_->unavailable.empty())
+    if (!impl_->reachable)
         return {};
     return ListPorts<RtMidiIn>(impl_->api, impl_->inputs);
 }
 
 std::vector<PortInfo> RtMidiService::Outputs() {
-    if (!impl_->unavailable.empty())
+    if (!impl_->reachable)
         return {};
     return ListPorts<RtMidiOut>(impl_->api, impl_->outputs);
 }
 
 Opened<MidiOutput> RtMidiService::OpenOutput(int number, SentHandler onSent) {
-    if (!impl_->unavailable.empty())
-        return {nullptr, impl_->unavailable};
+    if (!impl_->reachable)
+        return Failure{impl_->reachable.Error()};
     return OpenRtOutput(impl_->api, kClientName, impl_->outputs.KeyOf(number), nullptr,
                         std::move(onSent));
 }
 
 Opened<MidiInput> RtMidiService::OpenInput(int number, ReceiveHandler onReceive) {
-    if (!impl_->unavailable.empty())
-        return {nullptr, impl_->unavailable};
+    if (!impl_->reachable)
+        return Failure{impl_->reachable.Error()};
     return OpenRtInput(impl_->api, kClientName, impl_->inputs.KeyOf(number), nullptr,
                        std::move(onReceive));
 }
 
-RtMidiService::VirtualPorts RtMidiService::OpenVirtualPorts(const VirtualPortNames& names,
-                                                            ReceiveHandler onReceive,
-                                                            SentHandler onSent,
-                                                            std::string& error) {
-    if (!impl_->unavailable.empty()) {
-        error = impl_->unavailable;
-        return {};
-    }
+Result<RtMidiService::VirtualPorts> RtMidiService::OpenVirtualPorts(const VirtualPortNames& names,
+                                                                    ReceiveHandler onReceive,
+                                                                    SentHandler onSent) {
+    if (!impl_->reachable)
+        return Failure{impl_->reachable.Error()};
     const VirtualPort inputPort{names.client, names.input};
-    auto input = OpenRtInput(impl_->api, kClientName, {}, &inputPort, std::move(onReceive));
-    if (!input.port) {
-        error = input.error;
-        return {};
-    }
+    Opened<MidiInput> input =
+        OpenRtInput(impl_->api, kClientName, {}, &inputPort, std::move(onReceive));
+    if (!input)
+        return Failure{input.Error()};
     const VirtualPort outputPort{names.client, names.output};
-    auto output = OpenRtOutput(impl_->api, kClientName, {}, &outputPort, std::move(onSent));
-    if (!output.port) {
-        error = output.error;
-        return {};
-    }
-    return {std::move(input.port), std::move(output.port)};
+    Opened<MidiOutput> output =
+        OpenRtOutput(impl_->api, kClientName, {}, &outputPort, std::move(onSent));
+    if (!output)
+        return Failure{output.Error()};
+    return VirtualPorts{std::move(*input), std::move(*output)};
 }
 
 }  // namespace vx9kr::midi

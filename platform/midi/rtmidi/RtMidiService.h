@@ -17,9 +17,9 @@ class RtMidiService final : public MidiService {
     static constexpr std::size_t kMaxMessageSize = 16379;
 
     // `api` is an RtMidi API name ("alsa", "core", "winmm"); empty tries the compiled APIs
-    // in RtMidi's fixed order and takes the first that can make a client. Returns null with a
-    // reason when none works.
-    static std::unique_ptr<RtMidiService> Create(const std::string& api, std::string& error);
+    // in RtMidi's fixed order and takes the first that can make a client. Fails when the name
+    // names no API of this build; a service that no API can serve is made, and is not Reachable.
+    static Result<std::unique_ptr<RtMidiService>> Create(const std::string& api);
 
     // The API names this build of RtMidi offers.
     static std::vector<std::string> CompiledApiNames();
@@ -32,12 +32,12 @@ class RtMidiService final : public MidiService {
     Opened<MidiOutput> OpenOutput(int number, SentHandler onSent) override;
     Opened<MidiInput> OpenInput(int number, ReceiveHandler onReceive) override;
     std::size_t MaxMessageSize() const override { return kMaxMessageSize; }
-    std::string Problem() const override;
+    Result<void> Reachable() const override;
 
     // A pair of ports that other programs see and connect to, as a device offers them: `client`
     // names the program on the service, with an input port `inputName` (what others send to) and
     // an output port `outputName` (what they receive from). For the simulated device's program and
-    // for tests. Null with a reason where the API has no virtual ports (WinMM).
+    // for tests. Fails where the API has no virtual ports (WinMM).
     struct VirtualPortNames {
         std::string client;
         std::string input;
@@ -47,8 +47,8 @@ class RtMidiService final : public MidiService {
         std::unique_ptr<MidiInput> input;
         std::unique_ptr<MidiOutput> output;
     };
-    VirtualPorts OpenVirtualPorts(const VirtualPortNames& names, ReceiveHandler onReceive,
-                                  SentHandler onSent, std::string& error);
+    Result<VirtualPorts> OpenVirtualPorts(const VirtualPortNames& names, ReceiveHandler onReceive,
+                                          SentHandler onSent);
 
     class Impl;
 

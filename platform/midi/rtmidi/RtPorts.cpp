@@ -24,25 +24,24 @@ class RtInput final : public MidiInput {
         : gate_(std::move(handler)), assembly_(RtMidiService::kMaxMessageSize) {}
     ~RtInput() override { Close(); }
 
-    // Returns why the port could not be opened, or an empty text.
-    std::string Open(RtMidi::Api api, const std::string& client, const std::string& listed,
-                     const VirtualPort* virtualPort) {
+    Result<void> Open(RtMidi::Api api, const std::string& client, const std::string& listed,
+                      const VirtualPort* virtualPort) {
         auto port = MakeQuietly<RtMidiIn>(api, virtualPort ? virtualPort->client : client);
         port->setErrorCallback(&ErrorSink::Record, &sink_);
         port->ignoreTypes(false, true, true);
         const std::optional<unsigned> index =
             virtualPort ? std::nullopt : IndexOfListed(ListedNames(*port), listed);
         if (!virtualPort && !index)
-            return "There is no MIDI input '" + StablePortName(listed) + "' any more.";
+            return Failure{"There is no MIDI input '" + StablePortName(listed) + "' any more."};
         port->setCallback(&RtInput::OnMessage, this);
         if (virtualPort) {
             port->openVirtualPort(virtualPort->port);
             if (std::string why = sink_.Take(); !why.empty())
-                return why;
+                return Failure{why};
         } else {
             port->openPort(*index, "in");
             if (!port->isPortOpen())
-                return "The MIDI input could not be opened: " + sink_.Take();
+                return Failure{"The MIDI input could not be opened: " + sink_.Take()};
         }
         port_ = std::move(port);
         return {};
@@ -99,17 +98,17 @@ class RtOutput final : public MidiOutput {
     }
     ~RtOutput() override { Close(); }
 
-    std::string Send(std::span<const std::uint8_t> message) override {
+    Result<void> Send(std::span<const std::uint8_t> message) override {
         if (message.empty())
-            return "The message is empty.";
+            return Failure{"The message is empty."};
         if (message.size() > RtMidiService::kMaxMessageSize) {
-            return "The message of " + std::to_string(message.size()) +
-                   " bytes is longer than the MIDI service carries (" +
-                   std::to_string(RtMidiService::kMaxMessageSize) + " bytes).";
+            return Failure{"The message of " + std::to_string(message.size()) +
+                           " bytes is longer than the MIDI service carries (" +
+                           std::to_string(RtMidiService::kMaxMessageSize) + " bytes)."};
         }
         std::lock_guard lock(mutex_);
         if (closing_)
-            return "The output port is closed.";
+            return Failure{"The output port is closed."};
         queue_.push_back({nextSend_++, {message.begin(), message.end()}});
         changed_.notify_all();
         return {};
@@ -140,7 +139,7 @@ class RtOutput final : public MidiOutput {
 
   private:
     struct Pending {
-        std::uint64_t number;
+        std::uint64_t number = 0;
         std::vector<unsigned char> bytes;
     };
 
@@ -187,12 +186,11 @@ Opened<MidiInput> OpenRtInput(RtMidi::Api api, const std::string& client, const 
                               const VirtualPort* virtualPort, ReceiveHandler handler) {
     try {
         auto input = std::make_unique<RtInput>(std::move(handler));
-        if (std::string why = input->Open(api, client, listed, virtualPort); !why.empty()) {
-            return {nullptr, why};
-        }
-        return {std::move(input), {}};
+        if (Result<void> opened = input->Open(api, client, listed, virtualPort); !opened)
+            return Failure{opened.Error()};
+        return input;
     } catch (const RtMidiError& error) {
-        return {nullptr, error.getMessage()};
+        return Failure{error.getMessage()};
     }
 }
 
@@ -206,22 +204,21 @@ Opened<MidiOutput> OpenRtOutput(RtMidi::Api api, const std::string& client,
         if (virtualPort) {
             port->openVirtualPort(virtualPort->port);
             if (const std::string why = sink->Take(); !why.empty())
-                return {nullptr, why};
+                return Failure{why};
         } else {
             const std::optional<unsigned> index = IndexOfListed(ListedNames(*port), listed);
             if (!index) {
-                return {nullptr,
-                        "There is no MIDI output '" + StablePortName(listed) + "' any more."};
+                return Failure{"There is no MIDI output '" + StablePortName(listed) +
+                               "' any more."};
             }
             port->openPort(*index, "out");
             if (!port->isPortOpen()) {
-                return {nullptr, "The MIDI output could not be opened: " + sink->Take()};
+                return Failure{"The MIDI output could not be opened: " + sink->Take()};
             }
         }
-        return {std::make_unique<RtOutput>(std::move(port), std::move(sink), std::move(handler)),
-                {}};
+        return std::make_unique<RtOutput>(std::move(port), std::move(sink), std::move(handler));
     } catch (const RtMidiError& error) {
-        return {nullptr, error.getMessage()};
+        return Failure{error.getMessage()};
     }
 }
 

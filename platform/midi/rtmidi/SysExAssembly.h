@@ -29,7 +29,7 @@ class SysExAssembly {
   private:
     void HandOnCutShort(const Deliver& deliver);
 
-    std::size_t maxSize_;
+    std::size_t maxSize_ = 0;
     std::vector<std::uint8_t> pending_;
     bool discarding_ = false;  // the message outgrew maxSize_ and was handed on; its rest goes
 };

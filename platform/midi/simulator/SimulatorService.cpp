@@ -51,17 +51,17 @@ class SimulatorOutput final : public MidiOutput {
         : service_(service), port_(std::move(port)) {}
     ~SimulatorOutput() override { Close(); }
 
-    std::string Send(std::span<const std::uint8_t> message) override {
+    Result<void> Send(std::span<const std::uint8_t> message) override {
         if (message.empty())
-            return "The message is empty.";
+            return Failure{"The message is empty."};
         if (message.size() > service_.MaxMessageSize()) {
-            return "The message of " + std::to_string(message.size()) +
-                   " bytes is longer than the service carries (" +
-                   std::to_string(service_.MaxMessageSize()) + " bytes).";
+            return Failure{"The message of " + std::to_string(message.size()) +
+                           " bytes is longer than the service carries (" +
+                           std::to_string(service_.MaxMessageSize()) + " bytes)."};
         }
         std::lock_guard lock(service_.clock_.Mutex());
         if (!port_->open)
-            return "The output port is closed.";
+            return Failure{"The output port is closed."};
         service_.SendFromHostLocked(port_, {message.begin(), message.end()});
         return {};
     }
@@ -144,24 +144,24 @@ std::vector<PortInfo> SimulatorService::Outputs() {
 
 Opened<MidiOutput> SimulatorService::OpenOutput(int number, SentHandler onSent) {
     if (number != kOnlyPort)
-        return {nullptr, "There is no MIDI output " + std::to_string(number)};
+        return Failure{"There is no MIDI output " + std::to_string(number)};
     std::lock_guard lock(clock_.Mutex());
     if (auto current = output_.lock(); current && current->open) {
-        return {nullptr, std::string("The MIDI output '") + kPortName + "' is already open."};
+        return Failure{std::string("The MIDI output '") + kPortName + "' is already open."};
     }
     auto port = std::make_shared<OutputPort>(std::move(onSent));
     output_ = port;
-    return {std::make_unique<SimulatorOutput>(*this, std::move(port)), {}};
+    return std::make_unique<SimulatorOutput>(*this, std::move(port));
 }
 
 Opened<MidiInput> SimulatorService::OpenInput(int number, ReceiveHandler onReceive) {
     if (number != kOnlyPort)
-        return {nullptr, "There is no MIDI input " + std::to_string(number)};
+        return Failure{"There is no MIDI input " + std::to_string(number)};
     std::lock_guard lock(clock_.Mutex());
     if (input_)
-        return {nullptr, std::string("The MIDI input '") + kPortName + "' is already open."};
+        return Failure{std::string("The MIDI input '") + kPortName + "' is already open."};
     input_ = std::make_shared<InputPort>(std::move(onReceive));
-    return {std::make_unique<SimulatorInput>(*this, input_), {}};
+    return std::make_unique<SimulatorInput>(*this, input_);
 }
 
 DeviceWire& SimulatorService::Wire() {
@@ -188,7 +188,7 @@ void SimulatorService::SendFromHostLocked(std::shared_ptr<OutputPort> port,
     const Clock::Duration arrival =
         CrossWireLocked(hostToDeviceFreeAt_, message.size(), clock_.Now());
     ScheduleLocked(arrival, [this, port = std::move(port), send, message = std::move(message)] {
-        bool cancelled;
+        bool cancelled = false;
         {
             std::lock_guard lock(clock_.Mutex());
             cancelled = send < port->cancelledBelow;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/midi/DeviceModel.h"
 #include "platform/midi/MidiService.h"
+#include "platform/midi/simulator/DeviceModel.h"
 
 namespace vx9kr::midi {
 
@@ -49,8 +49,8 @@ class SimulatorService final : public MidiService {
   private:
     class DeviceSide;
     struct Scheduled {
-        Clock::Duration due;
-        std::uint64_t order;
+        Clock::Duration due{0};
+        std::uint64_t order = 0;
         std::function<void()> action;
     };
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/SysExPacking.h"
+#include "protocol/SysExPacking.h"
 
 namespace {
 

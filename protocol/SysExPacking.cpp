@@ -1,4 +1,4 @@
-#include "platform/SysExPacking.h"
+#include "protocol/SysExPacking.h"
 
 #include <cstring>
 

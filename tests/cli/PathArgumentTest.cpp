@@ -131,7 +131,7 @@ class PathArgumentTest : public testing::TestWithParam<std::tuple<Command, PathC
             else
                 device = lcd = std::make_shared<vx9kr::sim::LcdCpuModel>();
             return vx9kr::midi::ServiceChoice{
-                std::make_unique<vx9kr::midi::SimulatorService>(clock, device), {}};
+                std::make_unique<vx9kr::midi::SimulatorService>(clock, device)};
         };
     std::ostringstream out;
     std::ostringstream err;

@@ -152,8 +152,9 @@ void HostTurnaround(Loader loader) {
 // 3. The same update against the virtual VX9KR on a real JACK server.
 void OverJack(Loader loader) {
     test::JackServer server;
-    if (!server.Problem().empty()) {
-        Row(std::string(Name(loader)) + " over JACK", "not measured: " + server.Problem(), "");
+    if (!server.Ready()) {
+        Row(std::string(Name(loader)) + " over JACK", "not measured: " + server.Ready().Error(),
+            "");
         return;
     }
     test::TempFolder folder;
@@ -192,8 +193,8 @@ void OverJack(Loader loader) {
 // 4. The loader's CPU time during a run at cable speed, as a process of its own over JACK.
 void CpuAtCableSpeed(Loader loader, const std::string& flash) {
     test::JackServer server;
-    if (!server.Problem().empty()) {
-        Row("CPU over JACK", "not measured: " + server.Problem(), "");
+    if (!server.Ready()) {
+        Row("CPU over JACK", "not measured: " + server.Ready().Error(), "");
         return;
     }
     test::TempFolder folder;
@@ -250,7 +251,7 @@ int BareJackClient(int seconds) {
 // What any program that takes part in the server's cycles spends, as the CPU rows' floor.
 void BareJackClientCpu(const std::string& self) {
     test::JackServer server;
-    if (!server.Problem().empty())
+    if (!server.Ready())
         return;
     const auto begin = std::chrono::steady_clock::now();
     test::ChildProcess child({self, "bare-jack-client", "20"}, {});

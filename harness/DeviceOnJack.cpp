@@ -7,7 +7,7 @@ DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
     : onArrival_(std::move(onArrival)), onAnswer_(std::move(onAnswer)) {
     auto service = midi::JackMidiService::Create("VX9KR");
     if (!service) {
-        problem_ = service.Error();
+        ready_ = Failure{service.Error()};
         return;
     }
     service_ = std::move(*service);
@@ -31,7 +31,7 @@ DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
         },
         [](midi::SendOutcome) {});
     if (!opened) {
-        problem_ = opened.Error();
+        ready_ = Failure{opened.Error()};
         return;
     }
     opened->input->Start();
@@ -39,7 +39,7 @@ DeviceOnJack::DeviceOnJack(sim::VirtualVx9krSetup setup, sim::DevicePower power,
         std::lock_guard lock(mutex_);
         ports_ = std::move(*opened);
     }
-    device_->SetPower(power, problem_);
+    ready_ = device_->SetPower(power);
 }
 
 void DeviceOnJack::Answer(const std::vector<std::uint8_t>& answer) {
@@ -58,8 +58,10 @@ void DeviceOnJack::Answer(const std::vector<std::uint8_t>& answer) {
         ports_.output->Send(answer);
 }
 
-bool DeviceOnJack::SetPower(sim::DevicePower power, std::string& why) {
-    return device_ && device_->SetPower(power, why);
+Result<void> DeviceOnJack::SetPower(sim::DevicePower power) {
+    if (!device_)
+        return ready_;
+    return device_->SetPower(power);
 }
 
 sim::DeviceState DeviceOnJack::State() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/jack/JackMidiService.h"
 #include "sim/device/VirtualVx9kr.h"
@@ -32,8 +33,8 @@ class DeviceOnJack {
                  OnAnswer onAnswer, sim::DeviceState state = sim::FreshDeviceState());
     ~DeviceOnJack();
 
-    // Empty when the ports are on the server; else why not.
-    const std::string& Problem() const { return problem_; }
+    // Fails while the ports are not on the server or the device did not switch on, saying why.
+    const Result<void>& Ready() const { return ready_; }
 
     // The device's ports go away, as when its cable is pulled: the input alone, or both. Not
     // from the arrival callback.
@@ -41,7 +42,7 @@ class DeviceOnJack {
     void ClosePorts();
 
     // The device's power switch, and what it holds now.
-    bool SetPower(sim::DevicePower power, std::string& why);
+    Result<void> SetPower(sim::DevicePower power);
     sim::DeviceState State() const;
 
     std::vector<SteadyTime> Arrivals() const;
@@ -57,7 +58,7 @@ class DeviceOnJack {
     std::unique_ptr<sim::VirtualVx9kr> device_;
     OnArrival onArrival_;
     OnAnswer onAnswer_;
-    std::string problem_;
+    Result<void> ready_;
 
     mutable std::mutex mutex_;  // guards what follows
     std::vector<SteadyTime> arrivals_;

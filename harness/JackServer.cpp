@@ -80,13 +80,13 @@ std::string LastLines(const std::string& path) {
 JackServer::JackServer() {
     installed_ = OnPath("jackd") && OnPath("jack_lsp");
     if (!installed_) {
-        problem_ = "jackd is not installed";
+        ready_ = Failure{"jackd is not installed"};
         return;
     }
     std::string name;
     nameLock_ = ClaimName(name);
     if (nameLock_ < 0) {
-        problem_ = "every server name of the tests stayed in use";
+        ready_ = Failure{"every server name of the tests stayed in use"};
         return;
     }
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
@@ -96,7 +96,7 @@ JackServer::JackServer() {
     } else if (Start(kOrdinary)) {
         howStarted_ = "started: jackd -S --no-realtime -d dummy -r 48000 -p 1024";
     } else {
-        problem_ = "jackd would not start:\n" + LastLines(log_);
+        ready_ = Failure{"jackd would not start:\n" + LastLines(log_)};
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/Result.h"
+
 namespace vx9kr::test {
 
 // A JACK server of the test's own with the dummy driver, under a name no other test holds at
@@ -16,9 +18,9 @@ class JackServer {
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    // Empty when the server is ready; else why not (no jackd installed, or what jackd said when
+    // Fails while the server is not ready, saying why (no jackd installed, or what jackd said when
     // it would not start).
-    const std::string& Problem() const { return problem_; }
+    const Result<void>& Ready() const { return ready_; }
     bool Installed() const { return installed_; }
     const std::string& HowStarted() const { return howStarted_; }
 
@@ -33,7 +35,7 @@ class JackServer {
     int nameLock_ = -1;
     std::string log_;
     bool installed_ = false;
-    std::string problem_;
+    Result<void> ready_;
     std::string howStarted_;
 };
 

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-// The SysEx frame that both of the VX9KR's CPUs take and answer with: the same five-byte header,
-// two code bytes, a payload and F7. What the code bytes and the payload mean is each CPU's own.
+#include "protocol/SysExFrame.h"
+
+// The SysEx frame that both of the VX9KR's CPUs take and answer with (protocol/SysExFrame.h): the
+// same five-byte header, two code bytes, a payload and F7. What the code bytes and the payload
+// mean is each CPU's own.
 namespace vx9kr::sim {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline constexpr std::uint8_t kSysExStart = 0xF0;
-inline constexpr std::uint8_t kSysExEnd = 0xF7;
-
-// Every request and every reply begins with these five bytes.
-inline constexpr std::array<std::uint8_t, 5> kDeviceHeader{0xF0, 0x43, 0x50, 0x03, 0x00};
-// Header, two code bytes and the end byte.
-inline constexpr std::size_t kDeviceFrameSize = kDeviceHeader.size() + 3;
-inline constexpr std::size_t kDevicePayloadOffset = 7;
 
 struct DeviceFrame {
     std::uint8_t first = 0;                 // byte 5

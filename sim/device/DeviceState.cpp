@@ -63,32 +63,25 @@ bool ParseRanges(const std::string& text, std::vector<MainCpuRangeRecord>& range
     return lines.eof();
 }
 
-bool ReadState(const fs::path& folder, DeviceState& state, std::string& why) {
+Result<DeviceState> ReadState(const fs::path& folder) {
+    DeviceState state;
     std::error_code error;
     for (fs::directory_iterator it(folder / kLcdFolder, error), end; !error && it != end;
          it.increment(error)) {
         Bytes bytes;
-        if (!it->is_regular_file() || !ReadFile(it->path(), bytes)) {
-            why = "cannot read " + it->path().string();
-            return false;
-        }
+        if (!it->is_regular_file() || !ReadFile(it->path(), bytes))
+            return Failure{"cannot read " + it->path().string()};
         state.lcdFiles[it->path().filename().string()] = std::move(bytes);
     }
     Bytes ranges;
     if (error || !ReadFile(folder / kMainMemory, state.mainMemory) ||
-        !ReadFile(folder / kMainRanges, ranges)) {
-        why = "the state in " + folder.string() + " is incomplete";
-        return false;
-    }
-    if (fs::exists(folder / kInstalledAd) && !ReadFile(folder / kInstalledAd, state.installedAd)) {
-        why = "cannot read " + (folder / kInstalledAd).string();
-        return false;
-    }
-    if (!ParseRanges(std::string(ranges.begin(), ranges.end()), state.mainRanges)) {
-        why = "cannot read " + (folder / kMainRanges).string();
-        return false;
-    }
-    return true;
+        !ReadFile(folder / kMainRanges, ranges))
+        return Failure{"the state in " + folder.string() + " is incomplete"};
+    if (fs::exists(folder / kInstalledAd) && !ReadFile(folder / kInstalledAd, state.installedAd))
+        return Failure{"cannot read " + (folder / kInstalledAd).string()};
+    if (!ParseRanges(std::string(ranges.begin(), ranges.end()), state.mainRanges))
+        return Failure{"cannot read " + (folder / kMainRanges).string()};
+    return state;
 }
 
 bool WriteState(const fs::path& folder, const DeviceState& state) {
@@ -138,39 +131,34 @@ std::optional<std::string> AdFirmwareName(const LcdFileStore::Files& files) {
     return names.front();
 }
 
-bool LoadDeviceState(const fs::path& folder, std::optional<DeviceState>& state, std::string& why) {
-    state.reset();
+Result<std::optional<DeviceState>> LoadDeviceState(const fs::path& folder) {
     std::error_code error;
     // A save that stopped after the state before was put aside: that one is still whole.
     fs::path from = folder / kCurrent;
     if (!fs::exists(from, error))
         from = folder / kPrevious;
     if (!fs::exists(from, error))
-        return true;
-    DeviceState read;
-    if (!ReadState(from, read, why))
-        return false;
-    state = std::move(read);
-    return true;
+        return std::optional<DeviceState>();
+    Result<DeviceState> read = ReadState(from);
+    if (!read)
+        return Failure{read.Error()};
+    return std::optional<DeviceState>(std::move(*read));
 }
 
-bool SaveDeviceState(const fs::path& folder, const DeviceState& state, std::string& why) {
+Result<void> SaveDeviceState(const fs::path& folder, const DeviceState& state) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!WriteState(folder / kNext, state)) {
-        why = "cannot write the state into " + (folder / kNext).string();
-        return false;
-    }
+    if (!WriteState(folder / kNext, state))
+        return Failure{"cannot write the state into " + (folder / kNext).string()};
     fs::remove_all(folder / kPrevious, error);
     if (fs::exists(folder / kCurrent))
         fs::rename(folder / kCurrent, folder / kPrevious, error);
     fs::rename(folder / kNext, folder / kCurrent, error);
-    if (error) {
-        why = "cannot put the state in place in " + folder.string() + ": " + error.message();
-        return false;
-    }
+    if (error)
+        return Failure{"cannot put the state in place in " + folder.string() + ": " +
+                       error.message()};
     fs::remove_all(folder / kPrevious, error);
-    return true;
+    return {};
 }
 
 }  // namespace vx9kr::sim

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "sim/DeviceFrame.h"
 #include "sim/lcd/LcdFileStore.h"
 #include "sim/main/MainCpuArguments.h"
@@ -34,13 +35,11 @@ std::string LcdVersion(const LcdFileStore::Files& files);
 // The AD firmware file among the LCD CPU's files ("hq2?????.pgm"), if it holds one.
 std::optional<std::string> AdFirmwareName(const LcdFileStore::Files& files);
 
-// The state kept in `folder`, or nothing when the folder holds none. False, with `why` set, when
-// the folder holds a state that cannot be read.
-bool LoadDeviceState(const std::filesystem::path& folder, std::optional<DeviceState>& state,
-                     std::string& why);
+// The state kept in `folder`, or nothing when the folder holds none; fails when the folder holds a
+// state that cannot be read.
+Result<std::optional<DeviceState>> LoadDeviceState(const std::filesystem::path& folder);
 
 // Keeps `state` in `folder`, replacing what was there only once the new state is whole.
-bool SaveDeviceState(const std::filesystem::path& folder, const DeviceState& state,
-                     std::string& why);
+Result<void> SaveDeviceState(const std::filesystem::path& folder, const DeviceState& state);
 
 }  // namespace vx9kr::sim

@@ -32,20 +32,20 @@ DevicePower VirtualVx9kr::Power() const {
     return power_;
 }
 
-bool VirtualVx9kr::SetPower(DevicePower power, std::string& why) {
+Result<void> VirtualVx9kr::SetPower(DevicePower power) {
     DeviceState kept;
     {
         std::lock_guard lock(mutex_);
         if (power == power_)
-            return true;
+            return {};
         const bool wasOn = power_ != DevicePower::Off;
         TakeDownLocked();
         kept = state_;
         BringUpLocked(power);
         if (!wasOn)
-            return true;
+            return {};
     }
-    return SaveDeviceState(setup_.stateFolder, kept, why);
+    return SaveDeviceState(setup_.stateFolder, kept);
 }
 
 void VirtualVx9kr::TakeDownLocked() {
@@ -153,8 +153,8 @@ DeviceState VirtualVx9kr::State() const {
     return CurrentStateLocked();
 }
 
-bool VirtualVx9kr::Save(std::string& why) {
-    return SaveDeviceState(setup_.stateFolder, State(), why);
+Result<void> VirtualVx9kr::Save() {
+    return SaveDeviceState(setup_.stateFolder, State());
 }
 
 }  // namespace vx9kr::sim

@@ -62,8 +62,8 @@ class VirtualVx9kr {
     VirtualVx9kr(const VirtualVx9kr&) = delete;
     VirtualVx9kr& operator=(const VirtualVx9kr&) = delete;
 
-    // False, with `why` set, when the state could not be kept on switching off.
-    bool SetPower(DevicePower power, std::string& why);
+    // Fails when the state could not be kept on switching off.
+    Result<void> SetPower(DevicePower power);
     DevicePower Power() const;
 
     // A whole SysEx message from the computer. Any thread.
@@ -75,7 +75,7 @@ class VirtualVx9kr {
     // What the device holds now, also while it runs.
     DeviceState State() const;
     // Keeps what the device holds now in its state folder.
-    bool Save(std::string& why);
+    Result<void> Save();
 
     // How long a message lights its LED.
     static constexpr Clock::Duration kTrafficFlicker = std::chrono::milliseconds(60);

@@ -113,25 +113,25 @@ Bytes LcdCpu::SetFileName(const LcdRequest& request) {
 Bytes LcdCpu::Download(const LcdRequest& request) {
     if (!incoming_)
         return Refuse(request.command, "No file name");
-    LcdBlock block = DecodeLcdBlock(request.payload, incoming_->bytes.size());
-    if (!block.error.empty())
-        return Refuse(request.command, block.error);
-    incoming_->bytes.insert(incoming_->bytes.end(), block.bytes.begin(), block.bytes.end());
+    const Result<LcdBlock> block = DecodeLcdBlock(request.payload, incoming_->bytes.size());
+    if (!block)
+        return Refuse(request.command, block.Error());
+    incoming_->bytes.insert(incoming_->bytes.end(), block->bytes.begin(), block->bytes.end());
     return Ok(request.command);
 }
 
 Bytes LcdCpu::Checksum(const LcdRequest& request, const LcdCpuBehaviour& behaviour) {
-    const LcdFileChecksum checksum = DecodeLcdFileChecksum(request.payload);
-    if (!checksum.error.empty())
-        return Refuse(request.command, checksum.error);
+    const Result<LcdFileChecksum> checksum = DecodeLcdFileChecksum(request.payload);
+    if (!checksum)
+        return Refuse(request.command, checksum.Error());
     if (!incoming_)
         return Refuse(request.command, "No file being received");
     // A file that fails its checksum is thrown away: the host starts it again with its name.
     Incoming file = std::move(*incoming_);
     incoming_.reset();
-    if (checksum.size != file.bytes.size())
+    if (checksum->size != file.bytes.size())
         return Refuse(request.command, "Size mismatch");
-    if (checksum.sum != LcdFileSum(file.bytes))
+    if (checksum->sum != LcdFileSum(file.bytes))
         return Refuse(request.command, "Sum mismatch");
     store_.Put(file.name, std::move(file.bytes));
     BeginWrite(behaviour);

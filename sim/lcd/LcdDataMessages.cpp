@@ -14,74 +14,46 @@ constexpr std::size_t kChecksumDigits = 20;     // "%08X%08X%04X": 0, size, sum
 
 }  // namespace
 
-LcdBlock DecodeLcdBlock(std::span<const std::uint8_t> payload, std::size_t received) {
-    LcdBlock block;
-    if (payload.size() < kBlockHeaderDigits + 1) {
-        block.error = "Block too short";
-        return block;
-    }
+Result<LcdBlock> DecodeLcdBlock(std::span<const std::uint8_t> payload, std::size_t received) {
+    if (payload.size() < kBlockHeaderDigits + 1)
+        return Failure{"Block too short"};
     // The frame first: every byte 7-bit and the whole payload summing to a multiple of 128.
-    if (std::any_of(payload.begin(), payload.end(), [](std::uint8_t b) { return b >= 0x80; })) {
-        block.error = "Data byte above 7F";
-        return block;
-    }
+    if (std::any_of(payload.begin(), payload.end(), [](std::uint8_t b) { return b >= 0x80; }))
+        return Failure{"Data byte above 7F"};
     unsigned sum = 0;
     for (const std::uint8_t b : payload)
         sum += b;
-    if (sum % 128 != 0) {
-        block.error = "Block checksum error";
-        return block;
-    }
+    if (sum % 128 != 0)
+        return Failure{"Block checksum error"};
     const auto count = ParseHexDigits(payload.first(4));
     const auto offset = ParseHexDigits(payload.subspan(4, 8));
-    if (!count || !offset) {
-        block.error = "Bad hex digit";
-        return block;
-    }
-    if (*count < 1 || *count > kLcdMaxBlock) {
-        block.error = "Bad block size";
-        return block;
-    }
-    if (*offset != received) {
-        block.error = "Bad offset";
-        return block;
-    }
+    if (!count || !offset)
+        return Failure{"Bad hex digit"};
+    if (*count < 1 || *count > kLcdMaxBlock)
+        return Failure{"Bad block size"};
+    if (*offset != received)
+        return Failure{"Bad offset"};
     const auto packed =
         payload.subspan(kBlockHeaderDigits, payload.size() - kBlockHeaderDigits - 1);
-    if (packed.size() != PackedLength(*count)) {
-        block.error = "Bad block length";
-        return block;
-    }
+    if (packed.size() != PackedLength(*count))
+        return Failure{"Bad block length"};
     auto raw = UnpackSevenBit(packed, *count);
-    if (!raw) {
-        block.error = "Bad top bits";
-        return block;
-    }
-    block.offset = *offset;
-    block.bytes = std::move(*raw);
-    return block;
+    if (!raw)
+        return Failure{"Bad top bits"};
+    return LcdBlock{*offset, std::move(*raw)};
 }
 
-LcdFileChecksum DecodeLcdFileChecksum(std::span<const std::uint8_t> payload) {
-    LcdFileChecksum checksum;
-    if (payload.size() != kChecksumDigits) {
-        checksum.error = "Bad checksum length";
-        return checksum;
-    }
+Result<LcdFileChecksum> DecodeLcdFileChecksum(std::span<const std::uint8_t> payload) {
+    if (payload.size() != kChecksumDigits)
+        return Failure{"Bad checksum length"};
     const auto zero = ParseHexDigits(payload.first(8));
     const auto size = ParseHexDigits(payload.subspan(8, 8));
     const auto sum = ParseHexDigits(payload.subspan(16, 4));
-    if (!zero || !size || !sum) {
-        checksum.error = "Bad hex digit";
-        return checksum;
-    }
-    if (*zero != 0) {
-        checksum.error = "Bad checksum header";
-        return checksum;
-    }
-    checksum.size = *size;
-    checksum.sum = static_cast<std::uint16_t>(*sum);
-    return checksum;
+    if (!zero || !size || !sum)
+        return Failure{"Bad hex digit"};
+    if (*zero != 0)
+        return Failure{"Bad checksum header"};
+    return LcdFileChecksum{*size, static_cast<std::uint16_t>(*sum)};
 }
 
 std::uint16_t LcdFileSum(std::span<const std::uint8_t> bytes) {

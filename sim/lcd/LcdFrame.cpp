@@ -11,7 +11,7 @@ std::optional<LcdRequest> ParseLcdRequest(std::span<const std::uint8_t> message)
 }
 
 std::uint32_t LcdCommandOf(std::span<const std::uint8_t> message) {
-    if (message.size() < kDevicePayloadOffset)
+    if (message.size() < kPayloadOffset)
         return kLcdNoCommand;
     return static_cast<std::uint32_t>(message[5] << 8 | message[6]);
 }

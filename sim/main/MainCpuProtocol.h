@@ -1,5 +1,7 @@
 #pragma once
 
+// The kit's second opinion on the command layer: written from the protocol, not from the engines.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -140,9 +140,8 @@ FrontPanel::FrontPanel(vx9kr::sim::VirtualVx9kr& device, const QString& ports) :
 void FrontPanel::OnPower(bool on) {
     const DevicePower power =
         !on ? DevicePower::Off : (mode_->isChecked() ? DevicePower::Boot : DevicePower::On);
-    std::string why;
-    if (!device_.SetPower(power, why))
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(why));
+    if (const vx9kr::Result<void> switched = device_.SetPower(power); !switched)
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(switched.Error()));
     Refresh();
 }
 

@@ -34,10 +34,10 @@ HeadlessCommands::~HeadlessCommands() = default;
 QString HeadlessCommands::Run(const QString& line, bool& quit) {
     quit = false;
     const QString command = line.simplified();
-    std::string why;
     const auto power = [&](DevicePower to, const char* said) {
-        return device_.SetPower(to, why) ? QString::fromUtf8(said)
-                                         : "cannot keep the state: " + QString::fromStdString(why);
+        const vx9kr::Result<void> switched = device_.SetPower(to);
+        return switched ? QString::fromUtf8(said)
+                        : "cannot keep the state: " + QString::fromStdString(switched.Error());
     };
     if (command == "power on")
         return power(DevicePower::On, "switched on");

@@ -42,15 +42,12 @@ struct DevicePorts {
     std::unique_ptr<vx9kr::midi::MidiInput> input;
     std::unique_ptr<vx9kr::midi::MidiOutput> output;
     std::string where;  // "<in> and <out> on <service>"
-    // No ports because --in or --out names several: the command line is at fault, not the service.
-    bool usage = false;
 };
 
 // On JACK the kit's own backend puts both ports into one client, "VX9KR"; RtMidi serves ALSA and
 // CoreMIDI, where the ports carry the device's name (CoreMIDI shows a port by its name alone).
-DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandler onReceive,
-                            std::string& why) {
-    DevicePorts ports;
+vx9kr::Result<DevicePorts> OpenDevicePorts(const std::string& choice,
+                                           vx9kr::midi::ReceiveHandler onReceive) {
     const auto sent = [](vx9kr::midi::SendOutcome) {};
 #ifdef VX9KR_WITH_JACK
     const bool system = choice.empty() || choice == "system";
@@ -65,103 +62,75 @@ DevicePorts OpenDevicePorts(const std::string& choice, vx9kr::midi::ReceiveHandl
     if (choice == "jack" || (system && noSequencer)) {
         const vx9kr::midi::LoadedBackend<vx9kr::midi::JackBackend> jack =
             vx9kr::midi::LoadJackBackend();
-        if (!jack) {
-            why = jack.Error();
-            return ports;
-        }
+        if (!jack)
+            return vx9kr::Failure{jack.Error()};
         auto service = (*jack)->create("VX9KR");
-        if (!service) {
-            why = service.Error();
-            return ports;
-        }
+        if (!service)
+            return vx9kr::Failure{service.Error()};
         auto opened =
             (*jack)->openVirtualPorts(**service, "MIDI IN", "MIDI OUT", std::move(onReceive), sent);
-        if (!opened) {
-            why = opened.Error();
-            return ports;
-        }
-        ports = {std::move(*service), std::move(opened->input), std::move(opened->output),
-                 "VX9KR:MIDI IN and VX9KR:MIDI OUT on jack"};
-        return ports;
+        if (!opened)
+            return vx9kr::Failure{opened.Error()};
+        return DevicePorts{std::move(*service), std::move(opened->input), std::move(opened->output),
+                           "VX9KR:MIDI IN and VX9KR:MIDI OUT on jack"};
     }
 #endif
     const vx9kr::midi::LoadedBackend<vx9kr::midi::RtMidiBackend> rtmidi =
         vx9kr::midi::LoadRtMidiBackend();
-    if (!rtmidi) {
-        why = rtmidi.Error();
-        return ports;
-    }
+    if (!rtmidi)
+        return vx9kr::Failure{rtmidi.Error()};
     auto created = (*rtmidi)->create(choice == "system" ? "" : choice);
-    if (!created) {
-        why = created.Error();
-        return ports;
-    }
+    if (!created)
+        return vx9kr::Failure{created.Error()};
     std::unique_ptr<vx9kr::midi::MidiService> service = std::move(*created);
     const bool alone = service->Name() == "core";
     const RtMidiService::VirtualPortNames names{"VX9KR", alone ? "VX9KR MIDI IN" : "MIDI IN",
                                                 alone ? "VX9KR MIDI OUT" : "MIDI OUT"};
     auto opened = (*rtmidi)->openVirtualPorts(*service, names, std::move(onReceive), sent);
     if (!opened) {
-        why = "the MIDI service " + service->Name() + " offers no ports of a program's own (" +
-              opened.Error() + "); name two of the system's ports with --in and --out";
-        return ports;
+        return vx9kr::Failure{"the MIDI service " + service->Name() +
+                              " offers no ports of a program's own (" + opened.Error() +
+                              "); name two of the system's ports with --in and --out"};
     }
     const std::string prefix = alone ? "" : names.client + ":";
     std::string where =
         prefix + names.input + " and " + prefix + names.output + " on " + service->Name();
-    ports = {std::move(service), std::move(opened->input), std::move(opened->output),
-             std::move(where)};
-    return ports;
+    return DevicePorts{std::move(service), std::move(opened->input), std::move(opened->output),
+                       std::move(where)};
 }
 
-// Two of the system's ports, chosen by name as `vx9kr-flash` chooses them: where the service
-// offers no ports of a program's own (WinMM), the device sits at the far ends of two virtual
-// cables whose near ends the kit takes.
-DevicePorts OpenSystemPorts(const std::string& choice, const SimOptions& options,
-                            vx9kr::Clock& clock, vx9kr::midi::ReceiveHandler onReceive,
-                            std::string& why) {
-    DevicePorts ports;
+// The system's MIDI service chosen as `vx9kr-flash` chooses it, once it reaches ports.
+vx9kr::midi::ServiceChoice ReachableService(const std::string& choice, vx9kr::Clock& clock) {
     vx9kr::midi::ServiceChoice chosen = vx9kr::midi::CreateMidiService(choice, clock, {});
-    if (!chosen) {
-        why = chosen.Error();
-        return ports;
-    }
-    vx9kr::midi::MidiService& service = **chosen;
-    if (const vx9kr::Result<void> reachable = service.Reachable(); !reachable) {
-        why = reachable.Error();
-        return ports;
-    }
-    const std::vector<vx9kr::midi::PortInfo> inputs = service.Inputs();
-    const std::vector<vx9kr::midi::PortInfo> outputs = service.Outputs();
-    const vx9kr::midi::PortMatch inputMatch = vx9kr::midi::MatchPort(inputs, options.input);
-    const vx9kr::midi::PortMatch outputMatch = vx9kr::midi::MatchPort(outputs, options.output);
-    if (!inputMatch.port) {
-        why = vx9kr::midi::DescribeNoChoice(inputMatch, "input", options.input, inputs);
-        ports.usage = !inputMatch.ambiguous.empty();
-        return ports;
-    }
-    if (!outputMatch.port) {
-        why = vx9kr::midi::DescribeNoChoice(outputMatch, "output", options.output, outputs);
-        ports.usage = !outputMatch.ambiguous.empty();
-        return ports;
-    }
-    const vx9kr::midi::PortInfo* input = inputMatch.port;
-    const vx9kr::midi::PortInfo* output = outputMatch.port;
+    if (!chosen)
+        return chosen;
+    if (const vx9kr::Result<void> reachable = (*chosen)->Reachable(); !reachable)
+        return vx9kr::Failure{reachable.Error()};
+    return chosen;
+}
+
+// Two of the system's ports, chosen by name as `vx9kr-flash` chooses them, on their service: where
+// the service offers no ports of a program's own (WinMM), the device sits at the far ends of two
+// virtual cables whose near ends the kit takes.
+struct NamedPorts {
+    std::unique_ptr<vx9kr::midi::MidiService> service;
+    vx9kr::midi::PortInfo input;
+    vx9kr::midi::PortInfo output;
+};
+
+vx9kr::Result<DevicePorts> OpenSystemPorts(NamedPorts named,
+                                           vx9kr::midi::ReceiveHandler onReceive) {
     vx9kr::midi::Opened<vx9kr::midi::MidiInput> in =
-        service.OpenInput(input->number, std::move(onReceive));
-    if (!in) {
-        why = "'" + input->name + "': " + in.Error();
-        return ports;
-    }
+        named.service->OpenInput(named.input.number, std::move(onReceive));
+    if (!in)
+        return vx9kr::Failure{"'" + named.input.name + "': " + in.Error()};
     vx9kr::midi::Opened<vx9kr::midi::MidiOutput> out =
-        service.OpenOutput(output->number, [](vx9kr::midi::SendOutcome) {});
-    if (!out) {
-        why = "'" + output->name + "': " + out.Error();
-        return ports;
-    }
-    std::string where = input->name + " and " + output->name + " on " + service.Name();
-    ports = {std::move(*chosen), std::move(*in), std::move(*out), std::move(where)};
-    return ports;
+        named.service->OpenOutput(named.output.number, [](vx9kr::midi::SendOutcome) {});
+    if (!out)
+        return vx9kr::Failure{"'" + named.output.name + "': " + out.Error()};
+    std::string where =
+        named.input.name + " and " + named.output.name + " on " + named.service->Name();
+    return DevicePorts{std::move(named.service), std::move(*in), std::move(*out), std::move(where)};
 }
 
 int main(int argc, char** argv) {
@@ -179,11 +148,11 @@ int main(int argc, char** argv) {
         return exitCode;
     }
 
-    std::optional<vx9kr::sim::DeviceState> kept;
-    std::string why;
-    if (!vx9kr::sim::LoadDeviceState(options->setup.stateFolder, kept, why))
-        return Fail(why);
-    vx9kr::sim::DeviceState state = kept ? *kept : vx9kr::sim::FreshDeviceState();
+    const vx9kr::Result<std::optional<vx9kr::sim::DeviceState>> kept =
+        vx9kr::sim::LoadDeviceState(options->setup.stateFolder);
+    if (!kept)
+        return Fail(kept.Error());
+    vx9kr::sim::DeviceState state = *kept ? **kept : vx9kr::sim::FreshDeviceState();
     if (options->dump) {
         std::printf("%s", DumpDeviceState(state).constData());
         return 0;
@@ -198,11 +167,31 @@ int main(int argc, char** argv) {
     const std::string choice = vx9kr::midi::ServiceChoiceFromEnvironment();
     if (choice == "simulator")
         return Fail("the simulated device lives on a real MIDI service; VX9KR_MIDI names one");
-    DevicePorts ports = options->input.empty()
-                            ? OpenDevicePorts(choice, fromHost, why)
-                            : OpenSystemPorts(choice, *options, clock, fromHost, why);
-    if (!ports.input || !ports.output)
-        return Fail(why, ports.usage ? 2 : 1);
+    std::optional<NamedPorts> named;
+    if (!options->input.empty()) {
+        vx9kr::midi::ServiceChoice service = ReachableService(choice, clock);
+        if (!service)
+            return Fail(service.Error());
+        const std::vector<vx9kr::midi::PortInfo> inputs = (*service)->Inputs();
+        const std::vector<vx9kr::midi::PortInfo> outputs = (*service)->Outputs();
+        const vx9kr::midi::PortMatch input = vx9kr::midi::MatchPort(inputs, options->input);
+        const vx9kr::midi::PortMatch output = vx9kr::midi::MatchPort(outputs, options->output);
+        // A name that begins several ports' names: the command line is at fault, not the service.
+        if (!input.port) {
+            return Fail(vx9kr::midi::DescribeNoChoice(input, "input", options->input, inputs),
+                        input.ambiguous.empty() ? 1 : 2);
+        }
+        if (!output.port) {
+            return Fail(vx9kr::midi::DescribeNoChoice(output, "output", options->output, outputs),
+                        output.ambiguous.empty() ? 1 : 2);
+        }
+        named = NamedPorts{std::move(*service), *input.port, *output.port};
+    }
+    vx9kr::Result<DevicePorts> opened =
+        named ? OpenSystemPorts(std::move(*named), fromHost) : OpenDevicePorts(choice, fromHost);
+    if (!opened)
+        return Fail(opened.Error());
+    DevicePorts& ports = *opened;
 
     vx9kr::midi::MidiOutput& toHost = *ports.output;
     auto device = std::make_unique<vx9kr::sim::VirtualVx9kr>(
@@ -210,8 +199,8 @@ int main(int argc, char** argv) {
         [&toHost](std::vector<std::uint8_t> reply) { toHost.Send(reply); });
     listening = device.get();
     ports.input->Start();
-    if (!device->SetPower(options->power, why))
-        return Fail(why);
+    if (const vx9kr::Result<void> switched = device->SetPower(options->power); !switched)
+        return Fail(switched.Error());
 
     const QString where = QString::fromStdString(ports.where);
     std::unique_ptr<HeadlessCommands> commands;
@@ -230,8 +219,8 @@ int main(int argc, char** argv) {
     // What arrives from now on reaches no device; what it holds is kept.
     ports.input->Close();
     listening = nullptr;
-    const bool saved = device->Save(why);
+    const vx9kr::Result<void> saved = device->Save();
     device.reset();
     ports.output->Close();
-    return saved ? 0 : Fail("cannot keep the state: " + why);
+    return saved ? 0 : Fail("cannot keep the state: " + saved.Error());
 }

@@ -349,7 +349,7 @@ TEST_P(FaultMatrix, EndsAsTheOperatorIsToldWithinItsBound) {
     DeviceOnJack theDevice(
         setup, row.loader == Loader::Main ? sim::DevicePower::Boot : sim::DevicePower::On,
         onArrival, onAnswer);
-    ASSERT_EQ(theDevice.Problem(), "");
+    ASSERT_TRUE(theDevice.Ready()) << theDevice.Ready().Error();
     device = &theDevice;
 
     loader = std::make_unique<ChildProcess>(

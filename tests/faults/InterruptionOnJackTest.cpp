@@ -121,7 +121,7 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
                 return true;
             },
             nullptr);
-        ASSERT_EQ(device.Problem(), "");
+        ASSERT_TRUE(device.Ready()) << device.Ready().Error();
         devicePointer = &device;
         {
             std::lock_guard lock(mutex);
@@ -139,8 +139,8 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
         EXPECT_NE(loader->ExitStatus(), 0) << "the cut-off update said it completed\n"
                                            << loader->Output();
         // As the guide has it: the device switched off, its cable back, switched on again.
-        std::string why;
-        ASSERT_TRUE(device.SetPower(sim::DevicePower::Off, why)) << why;
+        const Result<void> switchedOff = device.SetPower(sim::DevicePower::Off);
+        ASSERT_TRUE(switchedOff) << switchedOff.Error();
         left = device.State();
     }
     if (c.main)
@@ -149,7 +149,7 @@ TEST_P(InterruptionOnJack, TheUpdateDoneAgainCompletes) {
         EXPECT_NE(left.lcdFiles, KitLcdFilesAsInstalled()) << "the cut came too late to tell";
 
     DeviceOnJack device(Setup(), mode, nullptr, nullptr, left);
-    ASSERT_EQ(device.Problem(), "");
+    ASSERT_TRUE(device.Ready()) << device.Ready().Error();
     loader = StartLoader(c.main);
     ASSERT_TRUE(loader->WaitForEnd(120s)) << loader->Output();
     EXPECT_EQ(loader->ExitStatus(), 0) << loader->Output();

@@ -86,10 +86,8 @@ class CuttableCable final : public vx9kr::midi::DeviceModel {
             }
         }
         device_.FromHost(message);
-        if (cutNow == Cut::SwitchedOff) {
-            std::string why;
-            device_.SetPower(DevicePower::Off, why);
-        }
+        if (cutNow == Cut::SwitchedOff)
+            device_.SetPower(DevicePower::Off);
     }
 
   private:
@@ -124,15 +122,14 @@ class VirtualDeviceFixture : public testing::Test {
     // Switched off first, so that the device sends nothing more towards the host while the host's
     // side goes; then the host's side, whose thread hands requests to the device.
     void TearDown() override {
-        std::string why;
-        device_->SetPower(DevicePower::Off, why);
+        device_->SetPower(DevicePower::Off);
         host_.reset();
         device_.reset();
     }
 
     void Power(DevicePower power) {
-        std::string why;
-        ASSERT_TRUE(device_->SetPower(power, why)) << why;
+        const vx9kr::Result<void> switched = device_->SetPower(power);
+        ASSERT_TRUE(switched) << switched.Error();
         // The LCD CPU writes a new AD firmware at its start before it answers.
         clock_.SleepMs(100);
     }

@@ -40,42 +40,46 @@ TEST(DeviceState, IsKeptAndReadBackWhole) {
     DeviceState state = vx9kr::sim::FreshDeviceState();
     state.lcdFiles["Odd Name.bin"] = Bytes{0, 1, 2};
     state.mainRanges.push_back({{0x1000, 0x20}, MainCpuRangeState::Uninstalled});
-    std::string why;
-    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), state, why)) << why;
+    const vx9kr::Result<void> first = vx9kr::sim::SaveDeviceState(folder.Path(), state);
+    ASSERT_TRUE(first) << first.Error();
     state.installedAd.clear();
-    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), state, why)) << why;
+    const vx9kr::Result<void> second = vx9kr::sim::SaveDeviceState(folder.Path(), state);
+    ASSERT_TRUE(second) << second.Error();
 
-    std::optional<DeviceState> read;
-    ASSERT_TRUE(vx9kr::sim::LoadDeviceState(folder.Path(), read, why)) << why;
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*read, state);
+    const vx9kr::Result<std::optional<DeviceState>> read =
+        vx9kr::sim::LoadDeviceState(folder.Path());
+    ASSERT_TRUE(read) << read.Error();
+    ASSERT_TRUE(*read);
+    EXPECT_EQ(**read, state);
 }
 
 TEST(DeviceState, AFolderWithoutStateHasNoneAndABrokenOneSaysSo) {
     vx9kr::test::TempFolder folder;
-    std::optional<DeviceState> read;
-    std::string why;
-    ASSERT_TRUE(vx9kr::sim::LoadDeviceState(folder.Path() / "never-used", read, why));
-    EXPECT_FALSE(read);
+    const vx9kr::Result<std::optional<DeviceState>> none =
+        vx9kr::sim::LoadDeviceState(folder.Path() / "never-used");
+    ASSERT_TRUE(none) << none.Error();
+    EXPECT_FALSE(*none);
 
-    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), vx9kr::sim::FreshDeviceState(), why));
+    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), vx9kr::sim::FreshDeviceState()));
     std::ofstream(folder.Path() / "current" / "main-ranges.txt") << "0 100 melted\n";
-    EXPECT_FALSE(vx9kr::sim::LoadDeviceState(folder.Path(), read, why));
-    EXPECT_NE(why.find("main-ranges.txt"), std::string::npos) << why;
+    const vx9kr::Result<std::optional<DeviceState>> broken =
+        vx9kr::sim::LoadDeviceState(folder.Path());
+    EXPECT_FALSE(broken);
+    EXPECT_NE(broken.Error().find("main-ranges.txt"), std::string::npos) << broken.Error();
 }
 
 TEST(DeviceState, ASaveCutShortLeavesTheStateBefore) {
     vx9kr::test::TempFolder folder;
-    std::string why;
     const DeviceState before = vx9kr::sim::FreshDeviceState();
-    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), before, why));
+    ASSERT_TRUE(vx9kr::sim::SaveDeviceState(folder.Path(), before));
     // As a save that stopped after putting the old state aside and before the new one was in
     // place.
     std::filesystem::rename(folder.Path() / "current", folder.Path() / "previous");
-    std::optional<DeviceState> read;
-    ASSERT_TRUE(vx9kr::sim::LoadDeviceState(folder.Path(), read, why)) << why;
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*read, before);
+    const vx9kr::Result<std::optional<DeviceState>> read =
+        vx9kr::sim::LoadDeviceState(folder.Path());
+    ASSERT_TRUE(read) << read.Error();
+    ASSERT_TRUE(*read);
+    EXPECT_EQ(**read, before);
 }
 
 }  // namespace

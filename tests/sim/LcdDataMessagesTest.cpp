@@ -54,10 +54,10 @@ TEST(LcdBlock, TakesTheHostsExampleBlockByteForByte) {
                         0x30, 0x33, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30,
                         0x30, 0x20, 0x01, 0x7F, 0x7F, 0x1E, 0xF7};
     ASSERT_EQ(test::Block({0x01, 0xFF, 0x7F}, 0), request);
-    const LcdBlock block = DecodeLcdBlock(PayloadOf(request), 0);
-    EXPECT_EQ(block.error, "");
-    EXPECT_EQ(block.offset, 0u);
-    EXPECT_EQ(block.bytes, (Bytes{0x01, 0xFF, 0x7F}));
+    const Result<LcdBlock> block = DecodeLcdBlock(PayloadOf(request), 0);
+    ASSERT_TRUE(block) << block.Error();
+    EXPECT_EQ(block->offset, 0u);
+    EXPECT_EQ(block->bytes, (Bytes{0x01, 0xFF, 0x7F}));
 }
 
 struct BlockCase {
@@ -108,25 +108,33 @@ std::vector<BlockCase> BlockCases() {
 TEST(LcdBlock, EachCheckRefusesItsBadBlock) {
     for (const BlockCase& c : BlockCases()) {
         SCOPED_TRACE(c.name);
-        const LcdBlock block = DecodeLcdBlock(c.payload, c.received);
-        EXPECT_EQ(block.error, c.error);
-        if (*c.error == '\0')
-            EXPECT_FALSE(block.bytes.empty());
-        else
-            EXPECT_TRUE(block.bytes.empty());
+        const Result<LcdBlock> block = DecodeLcdBlock(c.payload, c.received);
+        EXPECT_EQ(block.Error(), c.error);
+        EXPECT_EQ(static_cast<bool>(block), *c.error == '\0');
+        if (block) {
+            EXPECT_FALSE(block->bytes.empty());
+        }
     }
 }
 
 TEST(LcdFileChecksumMessage, ReadsSizeAndSumAndRefusesTheRest) {
-    const LcdFileChecksum good = DecodeLcdFileChecksum(Text("0000000000001DAD0ABC"));
-    EXPECT_EQ(good.error, "");
-    EXPECT_EQ(good.size, 0x1DADu);
-    EXPECT_EQ(good.sum, 0x0ABC);
+    const Result<LcdFileChecksum> good = DecodeLcdFileChecksum(Text("0000000000001DAD0ABC"));
+    ASSERT_TRUE(good) << good.Error();
+    EXPECT_EQ(good->size, 0x1DADu);
+    EXPECT_EQ(good->sum, 0x0ABC);
 
-    EXPECT_EQ(DecodeLcdFileChecksum(Text("0000000000001DAD0AB")).error, "Bad checksum length");
-    EXPECT_EQ(DecodeLcdFileChecksum(Text("0000000000001DAD0ABC0")).error, "Bad checksum length");
-    EXPECT_EQ(DecodeLcdFileChecksum(Text("0000000000001dad0ABC")).error, "Bad hex digit");
-    EXPECT_EQ(DecodeLcdFileChecksum(Text("0000000100001DAD0ABC")).error, "Bad checksum header");
+    const std::pair<const char*, const char*> refused[] = {
+        {"0000000000001DAD0AB", "Bad checksum length"},
+        {"0000000000001DAD0ABC0", "Bad checksum length"},
+        {"0000000000001dad0ABC", "Bad hex digit"},
+        {"0000000100001DAD0ABC", "Bad checksum header"},
+    };
+    for (const auto& [message, reason] : refused) {
+        SCOPED_TRACE(message);
+        const Result<LcdFileChecksum> checksum = DecodeLcdFileChecksum(Text(message));
+        EXPECT_FALSE(checksum);
+        EXPECT_EQ(checksum.Error(), reason);
+    }
 }
 
 TEST(LcdFileSum, KeepsSixteenBits) {

@@ -31,8 +31,8 @@ class VirtualVx9krTest : public testing::Test {
             });
     }
     void Power(DevicePower power) {
-        std::string why;
-        ASSERT_TRUE(device->SetPower(power, why)) << why;
+        const vx9kr::Result<void> switched = device->SetPower(power);
+        ASSERT_TRUE(switched) << switched.Error();
     }
     // Sends `request` and gives the device time to answer.
     std::vector<Bytes> Ask(const Bytes& request) {
@@ -46,10 +46,10 @@ class VirtualVx9krTest : public testing::Test {
         return replies;
     }
     std::optional<vx9kr::sim::DeviceState> Kept() {
-        std::optional<vx9kr::sim::DeviceState> kept;
-        std::string why;
-        EXPECT_TRUE(vx9kr::sim::LoadDeviceState(folder.Path(), kept, why)) << why;
-        return kept;
+        vx9kr::Result<std::optional<vx9kr::sim::DeviceState>> kept =
+            vx9kr::sim::LoadDeviceState(folder.Path());
+        EXPECT_TRUE(kept) << kept.Error();
+        return kept ? std::move(*kept) : std::nullopt;
     }
 
     vx9kr::VirtualClock clock;

@@ -45,8 +45,7 @@ class SimProgramTest : public QObject {
                                             std::lock_guard lock(mutex);
                                             answers.push_back(std::move(answer));
                                         });
-        std::string why;
-        device.SetPower(power, why);
+        device.SetPower(power);
         for (int i = 0; i < 20; ++i) {
             device.FromHost(request);
             m_clock.SleepMs(30000);

@@ -12,11 +12,12 @@ namespace vx9kr::test {
 // CI, which installs jackd, always: there the tests must run. The caller returns when the test
 // was skipped or failed.
 inline void RequireJackServer(const JackServer& server) {
-    if (server.Problem().empty())
+    const Result<void>& ready = server.Ready();
+    if (ready)
         return;
     if (std::getenv("CI") || server.Installed())
-        FAIL() << server.Problem();
-    GTEST_SKIP() << server.Problem();
+        FAIL() << ready.Error();
+    GTEST_SKIP() << ready.Error();
 }
 
 }  // namespace vx9kr::test

@@ -149,8 +149,7 @@ void PutChaos(std::uint64_t seed, double rate, VirtualVx9krSetup& setup) {
 
 }  // namespace
 
-std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString& message,
-                                          int& exitCode) {
+std::variant<SimOptions, SimEarlyEnd> ParseSimOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
@@ -190,14 +189,10 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
          "SEED[:RATE]"},
     });
     if (!parser.parse(arguments)) {
-        message = parser.errorText();
-        exitCode = 2;
-        return std::nullopt;
+        return SimEarlyEnd{parser.errorText(), 2};
     }
     if (parser.isSet(help)) {
-        message = parser.helpText();
-        exitCode = 0;
-        return std::nullopt;
+        return SimEarlyEnd{parser.helpText(), 0};
     }
 
     SimOptions options;
@@ -208,9 +203,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
     options.output = parser.value("out").toStdString();
     if (parser.isSet("in") != parser.isSet("out") ||
         (parser.isSet("in") && (options.input.empty() || options.output.empty()))) {
-        message = QStringLiteral("vx9kr-sim: --in and --out name the system's ports together");
-        exitCode = 2;
-        return std::nullopt;
+        return SimEarlyEnd{
+            QStringLiteral("vx9kr-sim: --in and --out name the system's ports together"), 2};
     }
     bool powerOk = false;
     options.power = PowerFromText(parser.value("power"), powerOk);
@@ -235,9 +229,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString&
     const bool chaos = parser.isSet("chaos");
     const bool chaosValid = !chaos || ChaosFromText(parser.value("chaos"), chaosSeed, chaosRate);
     if (!valid || !chaosValid) {
-        message = QStringLiteral("vx9kr-sim: an option's value is not one it takes; see --help");
-        exitCode = 2;
-        return std::nullopt;
+        return SimEarlyEnd{
+            QStringLiteral("vx9kr-sim: an option's value is not one it takes; see --help"), 2};
     }
     PutFaults(faults, options.setup);
     if (chaos)

@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "sim/device/VirtualVx9kr.h"
 
@@ -21,7 +21,12 @@ struct SimOptions {
     std::string output;
 };
 
-// The options from the command line, or nothing with `message` set: the help text that was asked
-// for (`exitCode` 0), or why the line is wrong (`exitCode` 2).
-std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, QString& message,
-                                          int& exitCode);
+// What ends vx9kr-sim before the device starts: the help text that was asked for (`exitCode` 0),
+// or why the command line is wrong (`exitCode` 2).
+struct SimEarlyEnd {
+    QString message;
+    int exitCode = 0;
+};
+
+// The options from the command line, or the early end it asks for.
+std::variant<SimOptions, SimEarlyEnd> ParseSimOptions(const QStringList& arguments);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <variant>
 
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
@@ -139,21 +140,20 @@ int main(int argc, char** argv) {
                                    : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("VELDRA VX9KR"));
     QCoreApplication::setApplicationName(QStringLiteral("vx9kr-sim"));
-    QString message;
-    int exitCode = 0;
-    const std::optional<SimOptions> options =
-        ParseSimOptions(QCoreApplication::arguments(), message, exitCode);
-    if (!options) {
-        std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", qPrintable(message));
-        return exitCode;
+    const std::variant<SimOptions, SimEarlyEnd> parsed =
+        ParseSimOptions(QCoreApplication::arguments());
+    if (const auto* end = std::get_if<SimEarlyEnd>(&parsed)) {
+        std::fprintf(end->exitCode == 0 ? stdout : stderr, "%s\n", qPrintable(end->message));
+        return end->exitCode;
     }
+    const SimOptions& options = std::get<SimOptions>(parsed);
 
     const vx9kr::Result<std::optional<vx9kr::sim::DeviceState>> kept =
-        vx9kr::sim::LoadDeviceState(options->setup.stateFolder);
+        vx9kr::sim::LoadDeviceState(options.setup.stateFolder);
     if (!kept)
         return Fail(kept.Error());
     vx9kr::sim::DeviceState state = *kept ? **kept : vx9kr::sim::FreshDeviceState();
-    if (options->dump) {
+    if (options.dump) {
         std::printf("%s", DumpDeviceState(state).constData());
         return 0;
     }
@@ -168,21 +168,21 @@ int main(int argc, char** argv) {
     if (choice == "simulator")
         return Fail("the simulated device lives on a real MIDI service; VX9KR_MIDI names one");
     std::optional<NamedPorts> named;
-    if (!options->input.empty()) {
+    if (!options.input.empty()) {
         vx9kr::midi::ServiceChoice service = ReachableService(choice, clock);
         if (!service)
             return Fail(service.Error());
         const std::vector<vx9kr::midi::PortInfo> inputs = (*service)->Inputs();
         const std::vector<vx9kr::midi::PortInfo> outputs = (*service)->Outputs();
-        const vx9kr::midi::PortMatch input = vx9kr::midi::MatchPort(inputs, options->input);
-        const vx9kr::midi::PortMatch output = vx9kr::midi::MatchPort(outputs, options->output);
+        const vx9kr::midi::PortMatch input = vx9kr::midi::MatchPort(inputs, options.input);
+        const vx9kr::midi::PortMatch output = vx9kr::midi::MatchPort(outputs, options.output);
         // A name that begins several ports' names: the command line is at fault, not the service.
         if (!input.port) {
-            return Fail(vx9kr::midi::DescribeNoChoice(input, "input", options->input, inputs),
+            return Fail(vx9kr::midi::DescribeNoChoice(input, "input", options.input, inputs),
                         input.ambiguous.empty() ? 1 : 2);
         }
         if (!output.port) {
-            return Fail(vx9kr::midi::DescribeNoChoice(output, "output", options->output, outputs),
+            return Fail(vx9kr::midi::DescribeNoChoice(output, "output", options.output, outputs),
                         output.ambiguous.empty() ? 1 : 2);
         }
         named = NamedPorts{std::move(*service), *input.port, *output.port};
@@ -195,18 +195,18 @@ int main(int argc, char** argv) {
 
     vx9kr::midi::MidiOutput& toHost = *ports.output;
     auto device = std::make_unique<vx9kr::sim::VirtualVx9kr>(
-        clock, options->setup, std::move(state),
+        clock, options.setup, std::move(state),
         [&toHost](std::vector<std::uint8_t> reply) { toHost.Send(reply); });
     listening = device.get();
     ports.input->Start();
-    if (const vx9kr::Result<void> switched = device->SetPower(options->power); !switched)
+    if (const vx9kr::Result<void> switched = device->SetPower(options.power); !switched)
         return Fail(switched.Error());
 
     const QString where = QString::fromStdString(ports.where);
     std::unique_ptr<HeadlessCommands> commands;
     std::unique_ptr<FrontPanel> panel;
     QuitOnTerminationSignals();
-    if (options->headless) {
+    if (options.headless) {
         commands = std::make_unique<HeadlessCommands>(*device);
         std::printf("vx9kr-sim: ready, %s\n", qPrintable(where));
         std::fflush(stdout);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <mutex>
+#include <optional>
+#include <variant>
 
 #include "harness/DialogDriver.h"
 #include "platform/VirtualClock.h"
@@ -19,6 +21,17 @@
 #include "sim/program/StateDump.h"
 
 using vx9kr::sim::DevicePower;
+
+namespace {
+
+// The options a command line gives, or nothing where it ends the program before the device starts.
+std::optional<SimOptions> OptionsOf(std::variant<SimOptions, SimEarlyEnd> parsed) {
+    if (auto* options = std::get_if<SimOptions>(&parsed))
+        return std::move(*options);
+    return std::nullopt;
+}
+
+}  // namespace
 
 class SimProgramTest : public QObject {
     Q_OBJECT
@@ -30,10 +43,8 @@ class SimProgramTest : public QObject {
     // sent twenty times, each given time past the loaders' limits.
     std::vector<vx9kr::sim::Bytes> Answers(const QStringList& arguments, DevicePower power,
                                            const vx9kr::sim::Bytes& request) {
-        QString message;
-        int code = 0;
-        auto options = ParseSimOptions(QStringList{"vx9kr-sim", "--wire-speed", "0"} + arguments,
-                                       message, code);
+        auto options =
+            OptionsOf(ParseSimOptions(QStringList{"vx9kr-sim", "--wire-speed", "0"} + arguments));
         if (!options)
             return {};
         options->setup.stateFolder = m_state.path().toStdString();
@@ -99,10 +110,10 @@ class SimProgramTest : public QObject {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(qint64, microsecondsPerByte);
-        QString message;
-        int code = -1;
-        const auto options = ParseSimOptions(QStringList{"vx9kr-sim"} + arguments, message, code);
-        QCOMPARE(options.has_value(), exitCode == -1);
+        const auto parsed = ParseSimOptions(QStringList{"vx9kr-sim"} + arguments);
+        const auto* options = std::get_if<SimOptions>(&parsed);
+        const auto* end = std::get_if<SimEarlyEnd>(&parsed);
+        QCOMPARE(options != nullptr, exitCode == -1);
         if (options) {
             QCOMPARE(options->setup.speed.perByte.count(), microsecondsPerByte);
             QCOMPARE(options->power, DevicePower::Off);
@@ -113,21 +124,18 @@ class SimProgramTest : public QObject {
             QCOMPARE(QString::fromStdString(options->output),
                      out < 0 ? QString() : arguments[out + 1]);
         } else {
-            QCOMPARE(code, exitCode);
+            QCOMPARE(end->exitCode, exitCode);
         }
         if (exitCode == 0) {
             for (const char* command : {"power on", "power boot", "power off", "dump", "quit"})
-                QVERIFY2(message.contains(command), command);
+                QVERIFY2(end->message.contains(command), command);
         }
     }
 
     void faultOptionsReachTheCpus() {
-        QString message;
-        int code = 0;
-        const auto options =
-            ParseSimOptions({"vx9kr-sim", "--silent-from", "7", "--busy", "3", "--resend", "2",
-                             "--power", "boot", "--slow-reply", "4:18000", "--damaged-reply", "5"},
-                            message, code);
+        const auto options = OptionsOf(ParseSimOptions(
+            {"vx9kr-sim", "--silent-from", "7", "--busy", "3", "--resend", "2", "--power", "boot",
+             "--slow-reply", "4:18000", "--damaged-reply", "5"}));
         QVERIFY(options);
         QCOMPARE(options->power, DevicePower::Boot);
         vx9kr::sim::LcdCpuBehaviour lcd;
@@ -148,10 +156,8 @@ class SimProgramTest : public QObject {
     // Before the chosen answers, the boot loader sends the last answer again, or a successful
     // Verify's answer to a request that was no Verify.
     void unaskedAnswersReachTheBootLoader() {
-        QString message;
-        int code = 0;
-        const auto options = ParseSimOptions(
-            {"vx9kr-sim", "--late-reply", "3", "--foreign-reply", "6"}, message, code);
+        const auto options =
+            OptionsOf(ParseSimOptions({"vx9kr-sim", "--late-reply", "3", "--foreign-reply", "6"}));
         QVERIFY(options);
         vx9kr::sim::MainCpuBehaviour main;
         options->setup.mainFaults(main);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -56,7 +57,9 @@ class TraceFile::Handle {
     Result<void> Append(std::string_view text) {
         while (!text.empty()) {
             DWORD written = 0;
-            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+            constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+            const DWORD size =
+                static_cast<DWORD>(text.size() < kLargestWrite ? text.size() : kLargestWrite);
             if (!WriteFile(file_, text.data(), size, &written, nullptr) || written == 0)
                 return Failure{LastError()};
             text.remove_prefix(written);

@@ -93,7 +93,7 @@ TEST(FlashProgramTest, TracesToTheFileThatTheVariableNames) {
     std::string text(4096, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), trace));
     std::fclose(trace);
-    for (const std::string& note :
+    for (const char* note :
          {" program vx9kr-flash " VX9KR_VERSION "\n", " service simulator\n", " end\n"})
         EXPECT_NE(text.find(note), std::string::npos) << text;
     // Without the variable nothing more is written.

@@ -7,13 +7,16 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/FlashCommand.h"
+#include "coreflash/engine/LoadOutcomeTrace.h"
 #include "harness/TempFolder.h"
 #include "panelflash/engine/LcdCommands.h"
+#include "panelflash/engine/LcdOutcomeTrace.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
@@ -231,21 +234,39 @@ const TracedRun kTracedRuns[] = {
      LcdRefusing(LCD_CMD_CHECKSUM),
      {},
      1,
-     "outcome: failed at LCD step 11: CheckSum error : Bad sum."},
+     "outcome: failed at checksum: CheckSum error : Bad sum."},
     {"LcdSilentAfterModelName",
      true,
      LcdSilentFrom(2),
      {},
      1,
-     "outcome: failed at LCD step 5, link error 10: MIDI error 10."},
+     "outcome: failed at version, link error 10: MIDI error 10."},
     {"MainComplete", false, {}, {}, 0, "outcome: success: Complete! Please, restart."},
     {"MainSelectDeviceFails",
      false,
      {},
      MainFailing(vx9kr::sim::MainCpuRequest::SelectDevice),
      1,
-     "outcome: failed at Main CPU step 9: Select Device failed!!"},
+     "outcome: failed at select device: Select Device failed!!"},
 };
+
+// A step is named in the trace by what it does, each by a name of its own; one the kit does not
+// name yet still gets a line, by its number.
+TEST(TraceStepNames, EachStepHasANameOfItsOwnAndAnUnnamedOneItsNumber) {
+    std::set<std::string> lcd;
+    for (int step = LCD_FAILED_FIND_FILES; step <= LCD_FAILED_INTERNAL; ++step)
+        lcd.insert(LcdStepTraceName(static_cast<LcdStep>(step)));
+    EXPECT_EQ(lcd.size(), static_cast<std::size_t>(LCD_FAILED_INTERNAL));
+    EXPECT_EQ(LcdStepTraceName(static_cast<LcdStep>(1000)), "step 1000");
+    EXPECT_EQ(LcdOutcomeTraceText({static_cast<LcdStep>(1000), 3}),
+              "outcome: failed at step 1000, link error 3: MIDI error 3.");
+
+    std::set<std::string> main;
+    for (int step = LOAD_FAILED_FILE_NOT_FOUND; step <= LOAD_FAILED_VERIFY; ++step)
+        main.insert(LoadStepTraceName(static_cast<LoadOutcome>(step)));
+    EXPECT_EQ(main.size(), static_cast<std::size_t>(LOAD_FAILED_VERIFY));
+    EXPECT_EQ(LoadStepTraceName(static_cast<LoadOutcome>(1000)), "step 1000");
+}
 
 class FlashTraceRunTest : public FlashTraceTest, public testing::WithParamInterface<TracedRun> {};
 

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <iostream>
 
-#include "coreflash/engine/LoadOutcomeTrace.h"
 #include "coreflash/ui/CoreflashDlg.h"
+#include "coreflash/ui/CoreflashTrace.h"
 #include "platform/ProgramFile.h"
 #include "platform/ProgramTrace.h"
 #include "platform/SystemClock.h"
@@ -30,8 +30,7 @@ int CCoreflashApp::InitInstance() {
     }
     const std::unique_ptr<vx9kr::midi::MidiService> service = trace.Wrap(std::move(*choice));
     CCoreflashDlg dialog(*service, clock, settings);
-    QObject::connect(&dialog, &CCoreflashDlg::loadFinished,
-                     [&trace](LoadOutcome outcome) { trace.Note(LoadOutcomeTraceText(outcome)); });
+    TraceLoads(dialog, trace);
     dialog.exec();
     return 0;
 }

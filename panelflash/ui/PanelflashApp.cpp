@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <iostream>
 
-#include "panelflash/engine/LcdOutcomeTrace.h"
 #include "panelflash/ui/PanelflashDlg.h"
+#include "panelflash/ui/PanelflashTrace.h"
 #include "platform/ProgramFile.h"
 #include "platform/ProgramTrace.h"
 #include "platform/SystemClock.h"
@@ -33,9 +33,7 @@ int CPanelflashApp::InitInstance(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     CPanelflashDlg dialog(*service, clock, settings, {commandLine, program});
-    QObject::connect(&dialog, &CPanelflashDlg::runFinished, [&trace](const LcdOutcome& outcome) {
-        trace.Note(LcdOutcomeTraceText(outcome));
-    });
+    TraceRuns(dialog, trace);
     dialog.exec();
     return 0;
 }

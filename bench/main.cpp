@@ -18,7 +18,9 @@
 #include "harness/JackServer.h"
 #include "harness/TempFolder.h"
 #include "platform/SystemClock.h"
+#include "platform/TraceFile.h"
 #include "platform/VirtualClock.h"
+#include "platform/midi/TracingService.h"
 #include "platform/midi/jack/JackMidiService.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
@@ -298,6 +300,44 @@ void Memory(const std::string& flash, const std::string& self) {
         "the device keeps 1 × the set; the kit holds one file at a time");
 }
 
+// 7. What a trace costs the wire: the same update on the simulator with no wire delay, in turn
+// untraced and traced into a file, three of each; the medians of the whole run and of the host's
+// turnarounds (the time from an answer to the next request, which the trace's copying lengthens).
+void TraceCost(Loader loader) {
+    test::TempFolder folder;
+    const auto input = Input(loader, folder.Path(), Size(loader));
+    std::vector<double> walls[2], turnarounds[2];
+    std::uintmax_t traceBytes = 0;
+    for (int i = 0; i < 6; ++i) {
+        const bool traced = i % 2 == 1;
+        SystemClock clock;
+        std::unique_ptr<midi::MidiService> service =
+            std::make_unique<midi::SimulatorService>(clock, Device(loader));
+        std::shared_ptr<TraceFile> trace;
+        const auto file = folder.Path() / "trace.txt";
+        if (traced) {
+            std::filesystem::remove(file);
+            trace = *TraceFile::Open(file, "vx9kr-bench");
+            service = std::make_unique<midi::TracingService>(std::move(service), trace);
+        }
+        const KitRun run = RunKit(loader, std::move(service), clock, kSimPort, kSimPort, input);
+        if (trace) {
+            trace->Close();
+            traceBytes = std::filesystem::file_size(file);
+        }
+        walls[traced].push_back(Seconds(run.wall).count());
+        for (const auto& [index, us] : Turnarounds(loader, run.events))
+            turnarounds[traced].push_back(us);
+    }
+    Row(std::string(Name(loader)) +
+            ", simulator, no wire delay: run / turnaround median / p99, untraced vs traced (" +
+            Fixed(static_cast<double>(traceBytes) / 1e6, 1) + " MB of trace)",
+        "untraced " + Fixed(Median(walls[0]), 2) + " s / " + MedianAndP99(turnarounds[0]) +
+            "; traced " + Fixed(Median(walls[1]), 2) + " s / " + MedianAndP99(turnarounds[1]) +
+            "; run traced ÷ untraced **" + Fixed(Median(walls[1]) / Median(walls[0]), 3) + "**",
+        "the wire unchanged");
+}
+
 // The LCD update of `folder` on the simulator with no wire delay, for Memory to measure.
 int LcdRun(const std::string& folder) {
     SystemClock clock;
@@ -308,7 +348,7 @@ int LcdRun(const std::string& folder) {
 }
 
 int Usage() {
-    std::cerr << "usage: vx9kr-bench wire|turnaround|jack\n"
+    std::cerr << "usage: vx9kr-bench wire|turnaround|trace|jack\n"
                  "       vx9kr-bench cpu|memory VX9KR-FLASH\n";
     return 2;
 }
@@ -327,6 +367,9 @@ int main(int argc, char** argv) {
     } else if (section == "turnaround") {
         HostTurnaround(Loader::Lcd);
         HostTurnaround(Loader::Main);
+    } else if (section == "trace") {
+        TraceCost(Loader::Lcd);
+        TraceCost(Loader::Main);
     } else if (section == "jack") {
         OverJack(Loader::Lcd);
         OverJack(Loader::Main);

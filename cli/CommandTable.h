@@ -30,6 +30,8 @@ struct OptionInfo {
 struct CommandOption {
     std::string_view name;
     bool required = true;
+    // An option for support rather than for the update itself stays out of the synopsis.
+    bool inSynopsis = true;
 };
 
 struct CommandInfo {

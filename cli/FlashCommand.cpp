@@ -32,6 +32,8 @@ const OptionInfo& DescribeOption(std::string_view name) {
 std::string Synopsis(const CommandInfo& command) {
     std::string line = std::string(kProgramName) + " " + std::string(command.name);
     for (const CommandOption& option : command.options) {
+        if (!option.inSynopsis)
+            continue;
         const OptionInfo& described = DescribeOption(option.name);
         const std::string text = std::string(described.name) + " " + std::string(described.value);
         line += option.required ? " " + text : " [" + text + "]";
@@ -105,6 +107,9 @@ const std::vector<OptionInfo>& KnownOptions() {
          "0 remove its directory and swap the new files in at the end (default),\n"
          "1 erase it first, 2 copy only"},
         {"--file", "FILE.pgm", "the Main CPU firmware image to load"},
+        {"--trace", "FILE",
+         "lcd, erase-ad and main: appends every MIDI message sent and received\n"
+         "to FILE, for support; without it, to the file VX9KR_TRACE names, if any"},
     };
     return options;
 }
@@ -117,15 +122,15 @@ const std::vector<CommandInfo>& KnownCommands() {
          &RunPortsCommand},
         {"lcd",
          "copies the LCD update files of DIR into the LCD CPU",
-         {{"--in"}, {"--out"}, {"--folder"}, {"--mode", false}},
+         {{"--in"}, {"--out"}, {"--folder"}, {"--mode", false}, {"--trace", false, false}},
          &RunLcdCommand},
         {"erase-ad",
          "erases the AD firmware that the LCD CPU holds",
-         {{"--in"}, {"--out"}},
+         {{"--in"}, {"--out"}, {"--trace", false, false}},
          &RunEraseAdCommand},
         {"main",
          "loads FILE.pgm into the Main CPU, started in boot mode",
-         {{"--in"}, {"--out"}, {"--file"}},
+         {{"--in"}, {"--out"}, {"--file"}, {"--trace", false, false}},
          &RunMainCommand},
         {"info",
          "checks FILE.pgm as a load does and shows what it holds",
@@ -191,7 +196,7 @@ std::unique_ptr<midi::MidiService> OpenService(FlashEnvironment& env, DeviceStar
         env.err.flush();
         return nullptr;
     }
-    return std::move(*choice);
+    return env.trace->Wrap(std::move(*choice));
 }
 
 int RunFlashCommand(const std::vector<std::string>& args, FlashEnvironment& env) {
@@ -221,7 +226,12 @@ int RunFlashCommand(const std::vector<std::string>& args, FlashEnvironment& env)
     OptionValues values;
     if (const int status = ParseOptions(*command, args, env, values); status != EXIT_OK)
         return status;
-    return command->body(values, env);
+    const auto named = values.find("--trace");
+    const ProgramTrace trace(named != values.end() ? named->second : env.traceFile, kProgramName,
+                             VX9KR_VERSION, env.err);
+    FlashEnvironment traced = env;
+    traced.trace = &trace;
+    return command->body(values, traced);
 }
 
 }  // namespace vx9kr::cli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/ProgramTrace.h"
 #include "platform/midi/MidiServiceFactory.h"
 
 namespace vx9kr::cli {
@@ -33,6 +34,10 @@ struct FlashEnvironment {
     std::ostream& err;
     // Whether `out` is a terminal, which redraws the progress line in place.
     bool outIsTerminal = false;
+    // The file that VX9KR_TRACE names, traced to unless --trace names another; empty for none.
+    std::string traceFile = {};
+    // The command's trace, which RunFlashCommand keeps while the command runs; off unless asked.
+    const ProgramTrace* trace = nullptr;
 };
 
 // Runs one command line, given without the program's name, and returns its exit status. The

@@ -5,6 +5,7 @@
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/engine/LcdMidiLink.h"
 #include "panelflash/engine/LcdOutcome.h"
+#include "panelflash/engine/LcdOutcomeTrace.h"
 #include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
 
@@ -42,6 +43,7 @@ int RunOnDevice(const OptionValues& options, FlashEnvironment& env,
         outcome = RunLcdWorker(report, [&] { return updater.RunAdErase(); });
     }
     EndLcdRun(link, report, outcome, folder);
+    env.trace->Note(LcdOutcomeTraceText(outcome));
     if (outcome.Succeeded())
         return EXIT_OK;
     env.err << kProgramName << ": " << what << " failed: " << LcdOutcomeText(outcome) << "\n";

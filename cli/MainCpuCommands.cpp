@@ -3,6 +3,7 @@
 #include "cli/CommandTable.h"
 #include "cli/LoadConsoleReport.h"
 #include "coreflash/engine/FirmwareImage.h"
+#include "coreflash/engine/LoadOutcomeTrace.h"
 #include "coreflash/engine/LoadSequence.h"
 #include "coreflash/engine/MainCpuLink.h"
 #include "coreflash/engine/StatusTextReporter.h"
@@ -35,6 +36,7 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
     CLoadSequence sequence(env.clock);
     const LoadOutcome outcome = sequence.Run(PathFromText(options.find("--file")->second),
                                              ports.out.number, ports.in.number, link, report);
+    env.trace->Note(LoadOutcomeTraceText(outcome));
     if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
     env.err << kProgramName << ": Main CPU update failed: " << LoadOutcomeText(outcome) << "\n";

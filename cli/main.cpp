@@ -60,8 +60,12 @@ int Run(const std::vector<std::string>& arguments) {
                                                   ? vx9kr::sim::SimulatedVx9krInBootMode()
                                                   : vx9kr::sim::SimulatedVx9kr());
     };
-    vx9kr::cli::FlashEnvironment env{openService, clock, std::cout, std::cerr,
-                                     StandardOutputIsTerminal()};
+    vx9kr::cli::FlashEnvironment env{openService,
+                                     clock,
+                                     std::cout,
+                                     std::cerr,
+                                     StandardOutputIsTerminal(),
+                                     vx9kr::TraceFileFromEnvironment()};
     return vx9kr::cli::RunFlashCommand(arguments, env);
 }
 

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <iostream>
 
 #include "coreflash/ui/CoreflashDlg.h"
+#include "coreflash/ui/CoreflashTrace.h"
 #include "platform/ProgramFile.h"
+#include "platform/ProgramTrace.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
 #include "platform/qt/SettingsStore.h"
@@ -14,6 +17,8 @@ int CCoreflashApp::InitInstance() {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     const std::string name = vx9kr::ApplicationName(program);
     vx9kr::SettingsStore settings(name);
+    const vx9kr::ProgramTrace trace(vx9kr::TraceFileFromEnvironment(), name, VX9KR_VERSION,
+                                    std::cerr);
 
     vx9kr::SystemClock clock;
     auto choice = vx9kr::midi::CreateMidiService(vx9kr::midi::ServiceChoiceFromEnvironment(), clock,
@@ -23,7 +28,9 @@ int CCoreflashApp::InitInstance() {
                               QString::fromStdString(choice.Error()));
         return 1;
     }
-    CCoreflashDlg dialog(**choice, clock, settings);
+    const std::unique_ptr<vx9kr::midi::MidiService> service = trace.Wrap(std::move(*choice));
+    CCoreflashDlg dialog(*service, clock, settings);
+    TraceLoads(dialog, trace);
     dialog.exec();
     return 0;
 }

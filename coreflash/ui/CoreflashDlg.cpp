@@ -130,6 +130,7 @@ LoadOutcome CCoreflashDlg::OnLoad() {
     const LoadOutcome outcome =
         m_sequence.Run(vx9kr::PathFromText(m_strFile), nOut, nIn, m_link, *this);
     m_btLoad->setEnabled(true);
+    emit loadFinished(outcome);
     return outcome;
 }
 

@@ -47,6 +47,10 @@ class CCoreflashDlg final : public QDialog, public CLoadReporter {
 
     void reject() override;
 
+  signals:
+    // After each load, with its outcome, for whoever keeps a record of the loads.
+    void loadFinished(LoadOutcome outcome);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 #ifdef Q_OS_WIN

@@ -81,6 +81,10 @@ class CPanelflashDlg final : public QDialog, public CLcdRunReport {
 
     void reject() override;
 
+  signals:
+    // After each run's end, with its outcome, for whoever keeps a record of the runs.
+    void runFinished(const LcdOutcome& outcome);
+
   protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

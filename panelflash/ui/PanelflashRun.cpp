@@ -94,6 +94,7 @@ int CPanelflashDlg::OnRunFinished(const LcdOutcome& outcome) {
     if (!m_pWorkerThread)
         return 1;
     EndLcdRun(m_link, *this, outcome, m_strFolder);
+    emit runFinished(outcome);
     // The worker may still be reporting: wait for its end while serving the window's events.
     while (!m_bWorkerEnded)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <variant>
 
+#include "platform/ProgramTrace.h"
 #include "platform/SystemClock.h"
 #include "platform/midi/MidiServiceFactory.h"
 #include "platform/midi/PortMatch.h"
 #include "platform/midi/SystemBackends.h"
+#include "platform/midi/TracingService.h"
 #include "sim/program/FrontPanel.h"
 #include "sim/program/HeadlessCommands.h"
 #include "sim/program/SimOptions.h"
@@ -158,12 +161,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The device's own ports in the trace: what reached its MIDI IN, what left its MIDI OUT.
+    const vx9kr::ProgramTrace trace(vx9kr::TraceFileFromEnvironment(), "vx9kr-sim", VX9KR_VERSION,
+                                    std::cerr);
     vx9kr::SystemClock clock;
     std::atomic<vx9kr::sim::VirtualVx9kr*> listening{nullptr};
-    const auto fromHost = [&listening](const vx9kr::midi::ReceivedBuffer& buffer) {
+    vx9kr::midi::ReceiveHandler fromHost = [&listening](const vx9kr::midi::ReceivedBuffer& buffer) {
         if (vx9kr::sim::VirtualVx9kr* device = listening.load(); device && buffer.complete)
             device->FromHost(buffer.bytes);
     };
+    if (trace.File())
+        fromHost = vx9kr::midi::TracedReceiver(std::move(fromHost), trace.File(), "MIDI IN");
     const std::string choice = vx9kr::midi::ServiceChoiceFromEnvironment();
     if (choice == "simulator")
         return Fail("the simulated device lives on a real MIDI service; VX9KR_MIDI names one");
@@ -192,6 +200,10 @@ int main(int argc, char** argv) {
     if (!opened)
         return Fail(opened.Error());
     DevicePorts& ports = *opened;
+    if (trace.File()) {
+        trace.Note("ports " + ports.where);
+        ports.output = vx9kr::midi::TracedOutput(std::move(ports.output), trace.File(), "MIDI OUT");
+    }
 
     vx9kr::midi::MidiOutput& toHost = *ports.output;
     auto device = std::make_unique<vx9kr::sim::VirtualVx9kr>(

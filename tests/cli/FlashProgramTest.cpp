@@ -69,6 +69,38 @@ TEST(FlashProgramTest, ListsTheSimulatedDevicesPorts) {
     EXPECT_EQ(outcome.output, "in\t0\tVX9KR Simulator\nout\t0\tVX9KR Simulator\n");
 }
 
+// The variable that every program of the kit reads, for a trace of a whole session.
+void SetTraceVariable(const std::string& file) {
+#ifdef _WIN32
+    _putenv_s("VX9KR_TRACE", file.c_str());
+#else
+    if (file.empty())
+        unsetenv("VX9KR_TRACE");
+    else
+        setenv("VX9KR_TRACE", file.c_str(), 1);
+#endif
+}
+
+TEST(FlashProgramTest, TracesToTheFileThatTheVariableNames) {
+    vx9kr::test::TempFolder folder;
+    const fs::path file = folder.Path() / "trace.txt";
+    SetTraceVariable(file.string());
+    const Outcome outcome = RunProgram("ports");
+    SetTraceVariable("");
+    EXPECT_EQ(outcome.status, 0);
+    std::FILE* trace = std::fopen(file.string().c_str(), "rb");
+    ASSERT_NE(trace, nullptr);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), trace));
+    std::fclose(trace);
+    for (const char* note :
+         {" program vx9kr-flash " VX9KR_VERSION "\n", " service simulator\n", " end\n"})
+        EXPECT_NE(text.find(note), std::string::npos) << text;
+    // Without the variable nothing more is written.
+    EXPECT_EQ(RunProgram("ports").status, 0);
+    EXPECT_EQ(fs::file_size(file), text.size());
+}
+
 TEST(FlashProgramTest, AnswersHelpAndVersion) {
     const Outcome help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);

@@ -1,12 +1,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <sstream>
 
+#include "coreflash/ui/CoreflashTrace.h"
 #include "platform/midi/PortName.h"
 #include "tests/coreflash_ui/CoreflashFixture.h"
 #include "tests/support/DelayedAction.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/ProcessResources.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/UnusualPortNames.h"
 
 using namespace std::chrono_literals;
@@ -289,6 +292,47 @@ class CoreflashDlgTest : public CoreflashFixture {
         m_dialog->OnLoad();
         QCOMPARE(Status(), text);
         QVERIFY(Control<QPushButton>(IDC_LOAD)->isEnabled());
+    }
+
+    // The program's trace, wired to the window as the program wires it, ends a load with its
+    // outcome: the step that failed by its name, and the status line's last text.
+    void theTraceEndsALoadWithItsOutcome_data() {
+        QTest::addColumn<bool>("copyRefused");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("complete") << false << "outcome: success: " + QString(kComplete);
+        QTest::newRow("copy refused") << true << "outcome: failed at copy: Copy failed!!";
+    }
+
+    void theTraceEndsALoadWithItsOutcome() {
+        QFETCH(bool, copyRefused);
+        QFETCH(QString, outcome);
+        vx9kr::sim::MainCpuBehaviour behaviour;
+        if (copyRefused)
+            behaviour.failures.push_back({MainCpuRequest::Copy, std::nullopt});
+        Simulated(behaviour);
+        NewStore({{"File", WriteImage("main.pgm", SmallImage())}});
+        const std::filesystem::path file = m_work.filePath("trace.txt").toStdString();
+        std::filesystem::remove(file);
+        std::ostringstream said;
+        QString status;
+        {
+            const vx9kr::ProgramTrace trace(file.string(), "Coreflash", VX9KR_VERSION, said);
+            m_service = trace.Wrap(std::move(m_service));
+            Open();
+            TraceLoads(*m_dialog, trace);
+            SelectPorts();
+            m_dialog->OnLoad();
+            status = Status();
+            CloseDialog();
+            m_service.reset();
+        }
+        QCOMPARE(said.str(), std::string());
+        const std::vector<std::string> lines = vx9kr::test::TraceLines(file, "Coreflash");
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines.front(), std::string("program Coreflash " VX9KR_VERSION));
+        QCOMPARE(lines[lines.size() - 2], outcome.toStdString());
+        QVERIFY2(outcome.endsWith(": " + status), qPrintable(status));
+        QCOMPARE(lines.back(), std::string("end"));
     }
 
     void escapeEndsWithoutSaving() {

@@ -1,7 +1,12 @@
+#include <sstream>
+
+#include "panelflash/engine/LcdCommands.h"
+#include "panelflash/ui/PanelflashTrace.h"
 #include "platform/midi/PortName.h"
 #include "tests/panelflash_ui/PanelflashFixture.h"
 #include "tests/support/ProcessResources.h"
 #include "tests/support/ThrowingSendService.h"
+#include "tests/support/TraceLines.h"
 #include "tests/support/UnusualPortNames.h"
 
 class PanelflashDlgTest : public PanelflashFixture {
@@ -376,6 +381,50 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(m_device->Files().size(), 5u);
         QCOMPARE(m_device->Files().at("fxt60001.bin"), Firmware(7000, 4));
         QVERIFY(Control<QLabel>(IDC_ANIMATION)->pixmap().isNull());
+    }
+
+    // The program's trace, wired to the window as the program wires it, ends a run with its
+    // outcome: the step that failed by its name, and the status line's last text.
+    void theTraceEndsARunWithItsOutcome_data() {
+        QTest::addColumn<bool>("checksumRefused");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("complete") << false << "outcome: success: Complete!";
+        QTest::newRow("checksum refused")
+            << true << "outcome: failed at checksum: CheckSum error : Bad sum.";
+    }
+
+    void theTraceEndsARunWithItsOutcome() {
+        QFETCH(bool, checksumRefused);
+        QFETCH(QString, outcome);
+        vx9kr::sim::LcdCpuBehaviour behaviour;
+        if (checksumRefused)
+            behaviour.refusals.push_back({LCD_CMD_CHECKSUM, std::nullopt, "Bad sum"});
+        Simulated(behaviour);
+        const std::filesystem::path file = m_work.filePath("trace.txt").toStdString();
+        std::filesystem::remove(file);
+        std::ostringstream said;
+        QString status;
+        {
+            const vx9kr::ProgramTrace trace(file.string(), "Panelflash", "1.2.3", said);
+            m_service = trace.Wrap(std::move(m_service));
+            Open();
+            TraceRuns(*m_dialog, trace);
+            SelectPorts();
+            Control<QComboBox>(IDC_FOLDER)->setEditText(WriteUpdateFolder("traced"));
+            m_boxes.Expect(QMessageBox::Ok);
+            m_dialog->OnOK();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->IsRunning(), 20000);
+            status = Control<QLabel>(IDC_STATUS)->text();
+            CloseDialog();
+            m_service.reset();
+        }
+        QCOMPARE(said.str(), std::string());
+        const std::vector<std::string> lines = vx9kr::test::TraceLines(file, "Panelflash");
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines.front(), std::string("program Panelflash 1.2.3"));
+        QCOMPARE(lines[lines.size() - 2], outcome.toStdString());
+        QVERIFY2(outcome.endsWith(": " + status), qPrintable(status));
+        QCOMPARE(lines.back(), std::string("end"));
     }
 
     // Twenty updates in one window, as an operator with many devices does them: after the last

@@ -122,11 +122,14 @@ Result<ChecksumList> ChecksumList::Read(const std::filesystem::path& file) {
     return Parse(text, file.parent_path(), name);
 }
 
-const ChecksumEntry* ChecksumList::Find(const std::filesystem::path& file) const {
+std::string ChecksumList::PathInList(const std::filesystem::path& file) const {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    const std::string relative =
-        GenericText((error ? file : absolute).lexically_normal().lexically_relative(folder_));
+    return GenericText((error ? file : absolute).lexically_normal().lexically_relative(folder_));
+}
+
+const ChecksumEntry* ChecksumList::Find(const std::filesystem::path& file) const {
+    const std::string relative = PathInList(file);
     const ChecksumEntry* caseVariant = nullptr;
     for (const ChecksumEntry& entry : entries_) {
         if (entry.path == relative)

@@ -44,6 +44,8 @@ class ChecksumList {
     // else the first that differs from it only in the case of ASCII letters, as an operator on
     // Windows may have typed it. Nothing when the list does not name the file.
     const ChecksumEntry* Find(const std::filesystem::path& file) const;
+    // How the list would name `file`: its path from the list's folder, '/' between folders.
+    std::string PathInList(const std::filesystem::path& file) const;
 
   private:
     std::filesystem::path folder_;

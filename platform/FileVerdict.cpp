@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/Format.h"
 #include "platform/Paths.h"
 
 namespace vx9kr {
@@ -50,6 +51,27 @@ FileVerdict JudgeFile(const ChecksumList& list, const std::filesystem::path& fil
     if (!digest)
         return FileVerdict::Unreadable;
     return JudgeDigest(list, file, *digest);
+}
+
+Result<void> VouchedFor(const ChecksumList& list, const std::filesystem::path& file,
+                        const Sha256Digest& digest) {
+    const FileVerdict verdict = JudgeDigest(list, file, digest);
+    if (verdict == FileVerdict::Matches)
+        return {};
+    const std::string name = list.PathInList(file);
+    const std::string listName(kChecksumListName);
+    if (verdict == FileVerdict::Differs)
+        return Failure{Format("'%s' does not match %s.", name.c_str(), listName.c_str())};
+    return Failure{Format("'%s' is not listed in %s.", name.c_str(), listName.c_str())};
+}
+
+Result<void> VouchedForByItsList(const std::filesystem::path& file, const Sha256Digest& digest) {
+    const Result<std::optional<ChecksumList>> list = FindChecksumList(file.parent_path());
+    if (!list)
+        return Failure{list.Error()};
+    if (!list->has_value())
+        return {};
+    return VouchedFor(**list, file, digest);
 }
 
 std::vector<ListedFile> JudgeListedFiles(const ChecksumList& list) {

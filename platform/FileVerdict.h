@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ChecksumList.h"
+#include "platform/Result.h"
 #include "platform/Sha256.h"
 
 namespace vx9kr {
@@ -32,6 +33,16 @@ FileVerdict JudgeDigest(const ChecksumList& list, const std::filesystem::path& f
 
 // What the list says of `file` as it is on disk.
 FileVerdict JudgeFile(const ChecksumList& list, const std::filesystem::path& file);
+
+// Whether firmware whose bytes have `digest` may be sent as `file`: only when the list names it
+// with that digest. The failure names the file by its path in the list, which also says which list
+// it is ("'LCD/kt4w0102.bin' does not match SHA256SUMS.").
+Result<void> VouchedFor(const ChecksumList& list, const std::filesystem::path& file,
+                        const Sha256Digest& digest);
+
+// The same for firmware whose folder may have no list: with none in its folder or the folder
+// above, the file goes as it always did. A list that cannot be read vouches for nothing.
+Result<void> VouchedForByItsList(const std::filesystem::path& file, const Sha256Digest& digest);
 
 struct ListedFile {
     // As the list has it, '/' between folders.

@@ -80,6 +80,21 @@ TEST_F(FileVerdictTest, JudgesBytesAlreadyRead) {
     }
 }
 
+TEST_F(FileVerdictTest, VouchesOnlyForAFileListedWithItsDigest) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"LCD/qrx41m.bin", ""},
+        {"LCD/kt4w0102.bin", "'LCD/kt4w0102.bin' does not match SHA256SUMS."},
+        {"LCD/extra.bin", "'LCD/extra.bin' is not listed in SHA256SUMS."},
+    };
+    for (const auto& [file, failure] : cases) {
+        const std::optional<Sha256Digest> digest = FileDigest(Data(file));
+        ASSERT_TRUE(digest) << file;
+        const Result<void> vouched = VouchedFor(list_, Data(file), *digest);
+        EXPECT_EQ(static_cast<bool>(vouched), failure.empty()) << file;
+        EXPECT_EQ(vouched.Error(), failure) << file;
+    }
+}
+
 TEST_F(FileVerdictTest, JudgesEveryListedFileInTheListsOrder) {
     const std::vector<ListedFile> judged = JudgeListedFiles(list_);
     ASSERT_EQ(judged.size(), 5u);

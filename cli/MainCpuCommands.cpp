@@ -40,6 +40,8 @@ int RunMainCommand(const OptionValues& options, FlashEnvironment& env) {
     if (outcome == LOAD_COMPLETE)
         return EXIT_OK;
     env.err << kProgramName << ": Main CPU update failed: " << LoadOutcomeText(outcome) << "\n";
+    if (outcome == LOAD_FAILED_FILE_CHECK)
+        env.err << kProgramName << ": " << sequence.FileCheck().Error() << "\n";
     env.err.flush();
     return EXIT_FAILED;
 }

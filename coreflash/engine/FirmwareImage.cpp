@@ -66,6 +66,7 @@ LoadOutcome CFirmwareImage::Read(const std::filesystem::path& path, CLoadReporte
         return Fail(reporter, LOAD_FAILED_FILE_READ);
     }
     file.close();
+    m_fileDigest = vx9kr::Sha256Of(m_abFile);
     reporter.SetProgressPos(1);
 
     // Everything the pages are read from must lie inside the file, before anything is reserved
@@ -156,5 +157,6 @@ std::uint16_t CFirmwareImage::RegionSum(std::uint32_t nAddress, std::uint32_t nS
 void CFirmwareImage::Release() {
     m_abFile = {};
     m_abImage = {};
+    m_fileDigest = {};
     m_nPresentPages = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "coreflash/engine/LoadOutcome.h"
 #include "coreflash/engine/LoadReporter.h"
+#include "platform/Sha256.h"
 
 // A Main CPU firmware file (.pgm) read, checked and laid out as the Main CPU's memory.
 //
@@ -51,6 +52,8 @@ class CFirmwareImage {
     std::uint32_t Region2Address() const { return m_nRegion2Address; }
     std::uint32_t Region2Size() const { return m_nRegion2Size; }
     const std::vector<std::uint8_t>& Image() const { return m_abImage; }
+    // The SHA-256 of the file's bytes as read, for checking them against a SHA256SUMS.
+    const vx9kr::Sha256Digest& FileDigest() const { return m_fileDigest; }
     std::size_t PresentPages() const { return m_nPresentPages; }
     // The image bytes of a region added up modulo 65536, as Verify sends them.
     std::uint16_t RegionSum(std::uint32_t nAddress, std::uint32_t nSize) const;
@@ -60,6 +63,7 @@ class CFirmwareImage {
 
     std::vector<std::uint8_t> m_abFile;
     std::vector<std::uint8_t> m_abImage;
+    vx9kr::Sha256Digest m_fileDigest{};
     std::string m_strModelName;
     std::string m_strVersion;
     std::uint8_t m_nDeviceSelector = 0;

@@ -14,6 +14,8 @@ const char* LoadOutcomeText(LoadOutcome outcome) {
             return "File format error!!";
         case LOAD_FAILED_IMAGE_MEMORY:
             return "Not enough memory! try closing some applications";
+        case LOAD_FAILED_FILE_CHECK:
+            return "File check error!!";
         case LOAD_FAILED_OPEN_DEVICE:
             return "Device open failed!!";
         case LOAD_FAILED_GET_MODEL_NAME:

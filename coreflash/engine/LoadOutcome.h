@@ -1,7 +1,8 @@
 #pragma once
 
 // How a Main CPU update ended: complete, or the first step that failed (reading the file fails in
-// one of five ways, each with its own words). The status line has told the operator the same in
+// one of five ways, each with its own words, and a file a SHA256SUMS does not vouch for is
+// refused after that). The status line has told the operator the same in
 // LoadOutcomeText's words.
 enum LoadOutcome : int {
     LOAD_COMPLETE = 0,
@@ -10,6 +11,7 @@ enum LoadOutcome : int {
     LOAD_FAILED_FILE_READ,
     LOAD_FAILED_FILE_FORMAT,
     LOAD_FAILED_IMAGE_MEMORY,
+    LOAD_FAILED_FILE_CHECK,
     LOAD_FAILED_OPEN_DEVICE,
     LOAD_FAILED_GET_MODEL_NAME,
     LOAD_FAILED_COMPARE_MODEL_NAME,

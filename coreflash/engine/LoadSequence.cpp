@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileVerdict.h"
+
 namespace {
 
 constexpr std::size_t LOADING_TEXT_SIZE = 64;
@@ -39,8 +41,12 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
     reporter.SetProgressRange(2);
     reporter.SetProgressPos(0);
     reporter.SetStatusText("File reading....");
+    m_fileCheck = {};
     if (const LoadOutcome read = m_image.Read(path, reporter); read != LOAD_COMPLETE)
         return read;
+    m_fileCheck = vx9kr::VouchedForByItsList(path, m_image.FileDigest());
+    if (!m_fileCheck)
+        return Fail(reporter, LOAD_FAILED_FILE_CHECK);
 
     reporter.SetProgressRange(SETTLE_SECONDS);
     reporter.SetProgressPos(0);

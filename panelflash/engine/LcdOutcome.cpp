@@ -24,6 +24,8 @@ std::string LcdOutcomeText(const LcdOutcome& outcome) {
             return "Update file not found.";
         case LCD_FAILED_OPEN_FILE:
             return Format("'%s' file open error.", pszDetail);
+        case LCD_FAILED_FILE_CHECK:
+            return outcome.strDetail;
         case LCD_FAILED_REMOVE_DIR:
             return Format("Remove directory error : %s.", pszDetail);
         case LCD_FAILED_ERASE:

@@ -11,6 +11,7 @@ enum LcdStep : int {
     LCD_COMPLETE = 0,
     LCD_FAILED_FIND_FILES,
     LCD_FAILED_OPEN_FILE,
+    LCD_FAILED_FILE_CHECK,
     LCD_FAILED_ENTER_UPDATE,
     LCD_FAILED_MODEL_NAME,
     LCD_FAILED_VERSION,
@@ -39,8 +40,9 @@ struct LcdOutcome {
     // The link's error when the step's exchange got no reply; LCD_LINK_OK when the device refused
     // or the step failed on the computer's side.
     int nLinkError = LCD_LINK_OK;
-    // The device's words after a refusal, the name of a file that could not be read, or what
-    // stopped the run from inside; empty when there are none.
+    // The device's words after a refusal, the name of a file that could not be read, why a file
+    // failed its check against SHA256SUMS, or what stopped the run from inside; empty when there
+    // are none.
     std::string strDetail;
 
     bool Succeeded() const { return step == LCD_COMPLETE; }

@@ -96,7 +96,8 @@ LcdOutcome CLcdUpdater::RunUpdate(std::string& strFolder) {
         return Finish(notFound);
     }
     std::vector<std::uint8_t> data;
-    if (LcdOutcome checked = CheckFiles(fileSet, data); !checked.Succeeded())
+    CheckedDigests digests;
+    if (LcdOutcome checked = CheckFiles(fileSet, data, digests); !checked.Succeeded())
         return Finish(std::move(checked));
 
     LcdOutcome outcome = StepOutcome(
@@ -119,8 +120,8 @@ LcdOutcome CLcdUpdater::RunUpdate(std::string& strFolder) {
     std::uint64_t nBytesSent = 0;
     int nLastPercent = 0;
     for (int nId = 0; nId < CLcdFileSet::FILE_COUNT && outcome.Succeeded(); ++nId) {
-        outcome = SendFile(nId, *fileSet.GetPath(nId), data, fileSet.GetTotalSize(), nBytesSent,
-                           nLastPercent);
+        outcome = SendFile(nId, *fileSet.GetPath(nId), digests[static_cast<std::size_t>(nId)], data,
+                           fileSet.GetTotalSize(), nBytesSent, nLastPercent);
     }
     m_report.AppendLog("\n");
 
@@ -138,6 +139,7 @@ LcdOutcome CLcdUpdater::RunUpdate(std::string& strFolder) {
 }
 
 LcdOutcome CLcdUpdater::SendFile(int nId, const std::string& strPath,
+                                 const std::optional<vx9kr::Sha256Digest>& checked,
                                  std::vector<std::uint8_t>& data, std::uint64_t nTotalSize,
                                  std::uint64_t& nBytesSent, int& nLastPercent) {
     std::string strName = vx9kr::FileNamePart(strPath);
@@ -151,6 +153,15 @@ LcdOutcome CLcdUpdater::SendFile(int nId, const std::string& strPath,
         const LcdOutcome unreadable{LCD_FAILED_OPEN_FILE, LCD_LINK_OK, strName};
         m_report.ReportStatus(LcdOutcomeText(unreadable), true, STATUS_ERROR);
         return unreadable;
+    }
+    // The bytes sent are the bytes checked; the AD firmware's model name is patched after this, in
+    // memory only.
+    if (checked && vx9kr::Sha256Of(data) != *checked) {
+        const LcdOutcome changed{LCD_FAILED_FILE_CHECK, LCD_LINK_OK,
+                                 Format("'%s' has changed since it was checked.", strName.c_str())};
+        m_report.ReportStatus(LcdOutcomeText(changed), true, STATUS_ERROR);
+        m_report.AppendLog(changed.strDetail + "\n");
+        return changed;
     }
     const std::size_t nModel = std::size(LCD_AD_MODEL) - 1;
     if (nId == LCD_AD_FIRMWARE_ID && data.size() > nModel &&

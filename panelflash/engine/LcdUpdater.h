@@ -3,17 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "panelflash/engine/LcdCommands.h"
+#include "panelflash/engine/LcdFileSet.h"
 #include "panelflash/engine/LcdMidiLink.h"
 #include "panelflash/engine/LcdOutcome.h"
 #include "panelflash/engine/LcdRunMode.h"
 #include "panelflash/engine/LcdRunReport.h"
 #include "platform/Clock.h"
-
-class CLcdFileSet;
+#include "platform/Sha256.h"
 
 // Talks to the LCD CPU: one request and its reply at a time (Exchange), and the two runs made of
 // them, the firmware update (RunUpdate) and the AD firmware erase (RunAdErase). One updater lives
@@ -45,12 +46,17 @@ class CLcdUpdater {
     CLcdRunMode& RunMode() { return m_runMode; }
     const CLcdRunMode& RunMode() const { return m_runMode; }
 
-    // Takes room for nSize bytes in the run's file buffer; throws std::bad_alloc when memory cannot
-    // hold them. Tests put a machine short of memory in its place.
+    // Takes room for nSize bytes in the run's file buffer, once the files have passed their checks;
+    // throws std::bad_alloc when memory cannot hold them. Tests put a machine short of memory in
+    // its place, or a file changed after its check.
     std::function<void(std::vector<std::uint8_t>&, std::size_t)> m_reserveFileBuffer =
         [](std::vector<std::uint8_t>& buffer, std::size_t nSize) { buffer.reserve(nSize); };
 
   private:
+    // The digest each file had when a SHA256SUMS vouched for it, by id; none where no list covers
+    // the set.
+    using CheckedDigests = std::array<std::optional<vx9kr::Sha256Digest>, CLcdFileSet::FILE_COUNT>;
+
     // Why the last exchange failed, for the outcome of the step that made it.
     struct ExchangeFailure {
         int nLinkError = LCD_LINK_OK;
@@ -68,11 +74,17 @@ class CLcdUpdater {
     // Posts the run's last word and hands it back.
     LcdOutcome Finish(LcdOutcome outcome);
     // Before anything is sent: every file opens, fits the protocol's 32-bit sizes with the set's
-    // total, and memory holds the largest, for which `buffer` is then reserved. On a refusal the
-    // failure is reported and returned.
-    LcdOutcome CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t>& buffer);
-    LcdOutcome SendFile(int nId, const std::string& strPath, std::vector<std::uint8_t>& data,
-                        std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent);
+    // total, and memory holds the largest, for which `buffer` is then reserved; where a SHA256SUMS
+    // covers the folder, it lists every file with the digest the file has, kept in `digests`. On a
+    // refusal the failure is reported and returned.
+    LcdOutcome CheckFiles(const CLcdFileSet& fileSet, std::vector<std::uint8_t>& buffer,
+                          CheckedDigests& digests);
+    // Reads the file whole and sends it; bytes that no longer have the digest checked (a file
+    // changed since) are refused before its first block.
+    LcdOutcome SendFile(int nId, const std::string& strPath,
+                        const std::optional<vx9kr::Sha256Digest>& checked,
+                        std::vector<std::uint8_t>& data, std::uint64_t nTotalSize,
+                        std::uint64_t& nBytesSent, int& nLastPercent);
     int SendBlocks(const std::string& strName, const std::uint8_t* pData, std::size_t nSize,
                    std::uint64_t nTotalSize, std::uint64_t& nBytesSent, int& nLastPercent,
                    int& nPicture);

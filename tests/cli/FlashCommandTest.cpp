@@ -8,6 +8,7 @@
 
 #include "cli/FlashCommand.h"
 #include "harness/TempFolder.h"
+#include "platform/Sha256.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/PortName.h"
 #include "platform/midi/simulator/SimulatorService.h"
@@ -104,6 +105,24 @@ std::vector<std::string> FileLines(const std::string& name, const std::string& s
 
 std::string Copy(const std::string& name, int percent) {
     return "'" + name + "' file copy... (Total " + std::to_string(percent) + "% done.)";
+}
+
+TEST_F(FlashCommandTest, LcdUpdateSaysOnStandardErrorWhichFileItsListRefused) {
+    behaviour.initialFiles = {{"kt4w0100.bin", Filled(10, 9)}};
+    WriteUpdateSet();
+    std::string list;
+    for (const auto& [name, bytes] : disk)
+        list += vx9kr::DigestToHex(vx9kr::Sha256Of(bytes)) + "  " + name + "\n";
+    folder.Write("SHA256SUMS", {list.begin(), list.end()});
+    Bytes damaged = disk["pix70200.bin"];
+    damaged[50] ^= 0x04;
+    folder.Write("pix70200.bin", damaged);
+
+    EXPECT_EQ(Run(LcdArgs()), 1);
+    EXPECT_EQ(err.str(),
+              "vx9kr-flash: LCD update failed: 'pix70200.bin' does not match SHA256SUMS.\n");
+    EXPECT_TRUE(device->Requests().empty());
+    EXPECT_EQ(device->Files(), behaviour.initialFiles);
 }
 
 TEST_F(FlashCommandTest, LcdUpdatePrintsTheLogAndLeavesTheFilesOnTheDevice) {

@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "File reading....\nFile format error!!\n", "File format error!!"}),
     [](const testing::TestParamInfo<MainFailureCase>& info) { return info.param.name; });
 
+TEST_F(MainCpuCommandTest, MainSaysWhatTheListSaysOfARefusedImage) {
+    const std::string file = Write(SmallImage());
+    const std::string list = std::string(64, '0') + "  main.pgm\n";
+    folder.Write("SHA256SUMS", {list.begin(), list.end()});
+    EXPECT_EQ(Run(MainArgs(file)), 1);
+    EXPECT_EQ(out.str(), "File reading....\nFile check error!!\n");
+    EXPECT_EQ(err.str(),
+              "vx9kr-flash: Main CPU update failed: File check error!!\n"
+              "vx9kr-flash: 'main.pgm' does not match SHA256SUMS.\n");
+    EXPECT_TRUE(device->Requests().empty());
+}
+
 TEST_F(MainCpuCommandTest, MainWithoutAMatchingPortSendsNothing) {
     EXPECT_EQ(Run({"main", "--in", "nowhere", "--out", kPort, "--file", Write(SmallImage())}), 1);
     EXPECT_EQ(err.str(), "vx9kr-flash: no MIDI input matches 'nowhere'; inputs: '" + kPort + "'\n");

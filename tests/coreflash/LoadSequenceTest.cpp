@@ -8,6 +8,8 @@
 
 #include "coreflash/engine/LoadSequence.h"
 #include "harness/TempFolder.h"
+#include "platform/Paths.h"
+#include "platform/Sha256.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/main/MainCpuModel.h"
@@ -368,5 +370,92 @@ TEST_F(LoadSequenceTest, TheFiveSecondsCountOnTheBarBeforeTheModelNameIsAsked) {
     const std::vector<int> first(report.positions.begin(), report.positions.begin() + 9);
     EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5}));
 }
+
+}  // namespace
+
+namespace {
+
+// The kit's layout: the image in Data/Main/, a SHA256SUMS in Data/ as sha256sum writes it.
+struct ImageCheckCase {
+    const char* name;
+    // The list's text for the image's bytes as built; nothing for no list.
+    std::optional<std::string> (*list)(const Bytes& built);
+    // What becomes of the file after the list was made.
+    void (*change)(Bytes& file);
+    LoadOutcome outcome;
+    // What the run says of the file on refusal; LIST stands for the list's path.
+    const char* why;
+};
+
+void PrintTo(const ImageCheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string Listed(const Bytes& bytes, const std::string& path) {
+    return vx9kr::DigestToHex(vx9kr::Sha256Of(bytes)) + "  " + path + "\n";
+}
+
+class ImageCheckTest : public LoadSequenceTest,
+                       public testing::WithParamInterface<ImageCheckCase> {};
+
+TEST_P(ImageCheckTest, OnlyAnImageTheListVouchesForReachesThePorts) {
+    const Bytes built = TwoRegionImage().Build();
+    std::filesystem::create_directories(folder.Path() / "Data" / "Main");
+    if (const std::optional<std::string> list = GetParam().list(built))
+        folder.Write("Data/SHA256SUMS", {list->begin(), list->end()});
+    Bytes file = built;
+    GetParam().change(file);
+    RunFile(folder.Write("Data/Main/vx9kr100.pgm", file));
+
+    EXPECT_EQ(outcome, GetParam().outcome);
+    if (GetParam().outcome == LOAD_COMPLETE) {
+        ExpectRegionsInMemory(TwoRegionImage());
+        return;
+    }
+    EXPECT_EQ(report.status, LoadOutcomeText(GetParam().outcome));
+    EXPECT_TRUE(device->Requests().empty());
+    EXPECT_EQ(clock.Now(), vx9kr::Clock::Duration(0));
+    std::string why = GetParam().why;
+    if (const std::size_t at = why.find("LIST"); at != std::string::npos)
+        why.replace(at, 4, vx9kr::PathToText(folder.Path() / "Data" / "SHA256SUMS"));
+    EXPECT_EQ(sequence.FileCheck().Error(), why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ImageCheckTest,
+    testing::Values(
+        ImageCheckCase{"no_list", [](const Bytes&) { return std::optional<std::string>(); },
+                       [](Bytes&) {}, LOAD_COMPLETE, ""},
+        ImageCheckCase{"kit_list_matching",
+                       [](const Bytes& built) {
+                           return std::optional(Listed({1, 2, 3}, "LCD/qrx41m.bin") +
+                                                Listed(built, "Main\\vx9kr100.pgm"));
+                       },
+                       [](Bytes&) {}, LOAD_COMPLETE, ""},
+        // A byte of the header that the image's own checks do not read.
+        ImageCheckCase{
+            "byte_changed",
+            [](const Bytes& built) { return std::optional(Listed(built, "Main/vx9kr100.pgm")); },
+            [](Bytes& file) { file[90] ^= 0x01; }, LOAD_FAILED_FILE_CHECK,
+            "'Main/vx9kr100.pgm' does not match SHA256SUMS."},
+        ImageCheckCase{
+            "not_listed",
+            [](const Bytes& built) { return std::optional(Listed(built, "Main/vx9kr101.pgm")); },
+            [](Bytes&) {}, LOAD_FAILED_FILE_CHECK,
+            "'Main/vx9kr100.pgm' is not listed in SHA256SUMS."},
+        ImageCheckCase{"malformed_line",
+                       [](const Bytes& built) {
+                           return std::optional(Listed(built, "Main/vx9kr100.pgm") + "\n" +
+                                                Listed(built, "Main/vx9kr100.pgm").substr(1));
+                       },
+                       [](Bytes&) {}, LOAD_FAILED_FILE_CHECK, "'LIST' line 3 unreadable."},
+        // The image's own checks see it first: refused before any port opens all the same.
+        ImageCheckCase{
+            "cut_short",
+            [](const Bytes& built) { return std::optional(Listed(built, "Main/vx9kr100.pgm")); },
+            [](Bytes& file) { file.pop_back(); }, LOAD_FAILED_FILE_FORMAT, ""}),
+    [](const testing::TestParamInfo<ImageCheckCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <fstream>
 #include <sstream>
 
 #include "coreflash/ui/CoreflashTrace.h"
@@ -115,6 +116,20 @@ class CoreflashDlgTest : public CoreflashFixture {
         QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(Status(), QString("Device open failed!!"));
         QCOMPARE(ListedService().OpenedOutputs(), std::vector<int>{device});
+    }
+
+    void anImageItsListDoesNotVouchForOpensNoPort() {
+        Listed({"USB-MIDI"});
+        // A folder of its own: the work folder is the other tests' too.
+        QDir(m_work.path()).mkpath("listed");
+        const QString image = WriteImage("listed/main.pgm", SmallImage());
+        const std::string list = std::string(64, 'f') + "  main.pgm\n";
+        std::ofstream(m_work.filePath("listed/SHA256SUMS").toStdString(), std::ios::binary) << list;
+        NewStore({{"Out", "USB-MIDI"}, {"In", "USB-MIDI"}, {"File", image}});
+        Open();
+        QCOMPARE(m_dialog->OnLoad(), LOAD_FAILED_FILE_CHECK);
+        QCOMPARE(Status(), QString("File check error!!"));
+        QVERIFY(ListedService().OpenedOutputs().empty());
     }
 
     void unusualPortNamesAreSavedAndFoundAgain_data() {

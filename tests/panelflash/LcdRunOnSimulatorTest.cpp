@@ -11,6 +11,8 @@
 #include "harness/TempFolder.h"
 #include "panelflash/engine/LcdRunBracket.h"
 #include "panelflash/engine/LcdUpdater.h"
+#include "platform/Paths.h"
+#include "platform/Sha256.h"
 #include "platform/VirtualClock.h"
 #include "platform/midi/simulator/SimulatorService.h"
 #include "sim/lcd/LcdCpuModel.h"
@@ -47,10 +49,11 @@ class RunOnSimulator : public testing::Test {
         for (const auto& [name, bytes] : files)
             folder.Write(name, bytes);
     }
-    // The run as a front end brackets it; the ports open or the test stops.
-    LcdOutcome Update(std::int16_t mode) {
+    // The run as a front end brackets it, on the files in `subfolder` of the test's folder; the
+    // ports open or the test stops.
+    LcdOutcome Update(std::int16_t mode, const std::string& subfolder = "") {
         updater->RunMode().Choose(mode);
-        folderText = folder.Text();
+        folderText = subfolder.empty() ? folder.Text() : folder.Text() + "/" + subfolder;
         const std::string port = SimulatorService::kPortName;
         EXPECT_TRUE(BeginLcdRun(*link, report, port, port));
         const LcdOutcome outcome = updater->RunUpdate(folderText);
@@ -294,6 +297,154 @@ INSTANTIATE_TEST_SUITE_P(
                        "'kt4w0200.bin' file open error.",
                        "Not enough memory to read 'kt4w0200.bin': 7001 bytes.\n"}),
     [](const testing::TestParamInfo<UnsendableCase>& info) { return info.param.name; });
+
+// The kit's layout: the five files in Data/LCD/, a SHA256SUMS in Data/ that lists them (and the
+// Main CPU's image) as sha256sum writes it; or the list beside the files.
+std::string ChecksumLines(const Files& files, const std::string& folder) {
+    std::string text;
+    for (const auto& [name, bytes] : files)
+        text += vx9kr::DigestToHex(vx9kr::Sha256Of(bytes)) + "  " + folder + name + "\n";
+    return text;
+}
+
+struct ChecksumCase {
+    const char* name;
+    // Where the list lies, below the test's folder, and what it says.
+    const char* listFolder;
+    std::function<std::string(Files listed)> list;
+    // What becomes of the files on disk after the list was made.
+    std::function<void(Files&)> change;
+    // Empty when the run is to complete.
+    const char* refusal;
+    // The log's line after the status: why, and which list.
+    const char* why;
+};
+
+void PrintTo(const ChecksumCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChecksumRun : public RunOnSimulator, public testing::WithParamInterface<ChecksumCase> {};
+
+TEST_P(ChecksumRun, SendsOnlyFilesTheListVouchesFor) {
+    LcdCpuBehaviour behaviour;
+    behaviour.initialFiles["kt4w0100.bin"] = Firmware(10, 9);
+    Start(behaviour);
+    std::filesystem::create_directories(folder.Path() / "Data" / "LCD");
+    Files files = UpdateFiles();
+    const std::string list = GetParam().list(files);
+    if (GetParam().listFolder)
+        folder.Write(std::string(GetParam().listFolder) + "/SHA256SUMS",
+                     {list.begin(), list.end()});
+    GetParam().change(files);
+    for (const auto& [name, bytes] : files)
+        folder.Write("Data/LCD/" + name, bytes);
+
+    const LcdOutcome outcome = Update(EXEMODE_REMOVEDIR, "Data/LCD");
+
+    if (!*GetParam().refusal) {
+        EXPECT_EQ(outcome, LcdOutcome{});
+        EXPECT_EQ(device->Files(), AsInstalled(files));
+        return;
+    }
+    // LIST stands for the list's full path.
+    const std::string listPath = vx9kr::PathToText(
+        (folder.Path() / GetParam().listFolder / "SHA256SUMS").lexically_normal());
+    const auto withList = [&listPath](std::string text) {
+        if (const std::size_t at = text.find("LIST"); at != std::string::npos)
+            text.replace(at, 4, listPath);
+        return text;
+    };
+    const std::string refusal = withList(GetParam().refusal);
+    EXPECT_EQ(outcome, (LcdOutcome{LCD_FAILED_FILE_CHECK, LCD_LINK_OK, refusal}));
+    EXPECT_TRUE(device->Requests().empty());
+    EXPECT_FALSE(device->InUpdateMode());
+    EXPECT_EQ(device->Files(), behaviour.initialFiles);
+    EXPECT_EQ(report.status, refusal);
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    const std::string why = withList(GetParam().why);
+    EXPECT_EQ(report.log,
+              "Start.\nOUT : VX9KR Simulator\nIN : VX9KR Simulator\n" + report.status + "\n" + why);
+}
+
+const auto kKitList = [](Files listed) {
+    return ChecksumLines(listed, "LCD/") +
+           "0123456789abcdef0123456789abcdef0123456789abcdef01234567"
+           "89abcdef  Main/vx9kr100.pgm\n";
+};
+const auto kUnchanged = [](Files&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ChecksumRun,
+    testing::Values(
+        ChecksumCase{"no_list", nullptr, [](Files) { return std::string(); }, kUnchanged, "", ""},
+        ChecksumCase{"kit_list_matching", "Data", kKitList, kUnchanged, "", ""},
+        ChecksumCase{"own_list_matching", "Data/LCD",
+                     [](Files listed) { return ChecksumLines(listed, ""); }, kUnchanged, "", ""},
+        ChecksumCase{"list_made_on_windows", "Data",
+                     [](Files listed) {
+                         std::string text = ChecksumLines(listed, "lcd\\");
+                         for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;
+                              at += 2) {
+                             text.insert(at, "\r");
+                         }
+                         return text;
+                     },
+                     kUnchanged, "", ""},
+        ChecksumCase{"byte_changed", "Data", kKitList,
+                     [](Files& files) { files["kt4w0200.bin"][7000] ^= 0x01; },
+                     "'LCD/kt4w0200.bin' does not match SHA256SUMS.",
+                     "'LCD/kt4w0200.bin' does not match SHA256SUMS.\n  LIST\n"},
+        ChecksumCase{"ad_firmware_listed_after_its_patch", "Data",
+                     [](Files listed) { return ChecksumLines(AsInstalled(listed), "LCD/"); },
+                     kUnchanged, "'LCD/hq212345.pgm' does not match SHA256SUMS.",
+                     "'LCD/hq212345.pgm' does not match SHA256SUMS.\n  LIST\n"},
+        ChecksumCase{"file_not_listed", "Data",
+                     [](Files listed) {
+                         listed.erase("pix7ABCD.bin");
+                         return ChecksumLines(listed, "LCD/");
+                     },
+                     kUnchanged, "'LCD/pix7ABCD.bin' is not listed in SHA256SUMS.",
+                     "'LCD/pix7ABCD.bin' is not listed in SHA256SUMS.\n  LIST\n"},
+        ChecksumCase{"own_list_with_a_damaged_file", "Data/LCD",
+                     [](Files listed) { return ChecksumLines(listed, ""); },
+                     [](Files& files) { files["qrx41m.bin"].pop_back(); },
+                     "'qrx41m.bin' does not match SHA256SUMS.",
+                     "'qrx41m.bin' does not match SHA256SUMS.\n  LIST\n"},
+        ChecksumCase{"malformed_line", "Data",
+                     [](Files listed) { return ChecksumLines(listed, "LCD/") + "LCD/extra.bin\n"; },
+                     kUnchanged, "'LIST' line 6 unreadable.", "'LIST' line 6 unreadable.\n"}),
+    [](const testing::TestParamInfo<ChecksumCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunOnSimulator, FileChangedAfterItsCheckIsRefusedBeforeItsFirstBlock) {
+    Start();
+    std::filesystem::create_directories(folder.Path() / "Data" / "LCD");
+    const Files files = UpdateFiles();
+    const std::string list = ChecksumLines(files, "LCD/");
+    folder.Write("Data/SHA256SUMS", {list.begin(), list.end()});
+    for (const auto& [name, bytes] : files)
+        folder.Write("Data/LCD/" + name, bytes);
+    // Called once the files have passed their check, before the first message.
+    updater->m_reserveFileBuffer = [this, files](std::vector<std::uint8_t>& buffer,
+                                                 std::size_t nSize) {
+        buffer.reserve(nSize);
+        vx9kr::test::LcdBytes changed = files.at("qrx41m.bin");
+        changed[0] ^= 0x80;
+        folder.Write("Data/LCD/qrx41m.bin", changed);
+    };
+
+    EXPECT_EQ(Update(EXEMODE_COPYONLY, "Data/LCD"),
+              (LcdOutcome{LCD_FAILED_FILE_CHECK, LCD_LINK_OK,
+                          "'qrx41m.bin' has changed since it was checked."}));
+
+    EXPECT_EQ(report.status, "'qrx41m.bin' has changed since it was checked.");
+    EXPECT_EQ(report.colours, STATUS_ERROR);
+    for (const auto& request : device->Requests()) {
+        EXPECT_NE(request.command, LCD_CMD_SET_FILE_NAME);
+        EXPECT_NE(request.command, LCD_CMD_DOWNLOAD);
+    }
+    EXPECT_TRUE(device->Files().empty());
+}
 
 struct FailureCase {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include "panelflash/engine/LcdCommands.h"
 #include "panelflash/ui/PanelflashTrace.h"
+#include "platform/FileVerdict.h"
+#include "platform/Paths.h"
 #include "platform/midi/PortName.h"
 #include "tests/panelflash_ui/PanelflashFixture.h"
 #include "tests/support/ProcessResources.h"
@@ -521,6 +523,37 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(Control<QLabel>(IDC_STATUS)->text(), QString("Update file not found."));
         QVERIFY(Control<QPushButton>(IDC_ERASE_AD)->isHidden());
         QVERIFY(Control<QProgressBar>(IDC_PROGRESS)->value() < 100);
+    }
+
+    void fileTheKitsListRefusesStopsTheRunBeforeTheDeviceIsTouched() {
+        Open();
+        SelectPorts();
+        const QString lcd = WriteUpdateFolder("Data/LCD");
+        std::string list;
+        for (const char* name :
+             {"qrx41m.bin", "kt4w0200.bin", "pix70001.bin", "fxt60001.bin", "hq200001.pgm"}) {
+            const auto digest = vx9kr::FileDigest((lcd + "/" + name).toStdString());
+            QVERIFY(digest);
+            list += vx9kr::DigestToHex(*digest) + "  LCD/" + name + "\n";
+        }
+        WriteFile(m_work.filePath("Data/SHA256SUMS"), Bytes(list.begin(), list.end()));
+        WriteFile(lcd + "/kt4w0200.bin", Firmware(100, 3));
+        Control<QComboBox>(IDC_FOLDER)->setEditText(lcd);
+        m_boxes.Expect(QMessageBox::Ok);
+        m_dialog->OnOK();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->IsRunning(), 20000);
+
+        const QString why("'LCD/kt4w0200.bin' does not match SHA256SUMS.");
+        // Cut to the line's width, the whole of it in the line's tooltip.
+        auto* status = Control<QLabel>(IDC_STATUS);
+        QCOMPARE(status->text() == why ? status->text() : status->toolTip(), why);
+        QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
+        const QString listPath = QString::fromStdString(vx9kr::PathToText(
+            vx9kr::PathFromText(m_work.filePath("Data/SHA256SUMS").toStdString())));
+        QVERIFY2(LogText().endsWith(why + "\n" + why + "\n  " + listPath + "\n"),
+                 qPrintable(LogText()));
+        QVERIFY(m_device->Requests().empty());
+        QVERIFY(!m_device->InUpdateMode());
     }
 
     void workerThatCannotStartClosesThePorts() {

@@ -95,9 +95,12 @@ echo "== install silently"
 kit_windows='C:\Program Files\VX9KR Update Kit'
 kit="$WINEPREFIX/drive_c/Program Files/VX9KR Update Kit"
 for file in Flashguide.exe Loader/Panelflash.exe Loader/Panelflash.ini Loader/Coreflash.exe \
-  Tools/vx9kr-flash.exe Tools/vx9kr-sim.exe Data/Main/vx9kr_v120.pgm Uninstall.exe; do
+  Tools/vx9kr-flash.exe Tools/vx9kr-sim.exe Data/Main/vx9kr_v120.pgm Data/SHA256SUMS \
+  Uninstall.exe; do
   [ -f "$kit/$file" ] || fail "the installed kit lacks $file"
 done
+(cd "$kit/Data" && sha256sum --quiet -c SHA256SUMS) ||
+  fail "the installed firmware does not match its SHA256SUMS"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VX9KR Firmware Update Kit"
 for entry in "VX9KR Flashguide" "VX9KR Panelflash" "VX9KR Coreflash" Uninstall; do
   [ -f "$menu/$entry.lnk" ] || fail "the Start menu lacks $entry"

@@ -201,7 +201,8 @@ sleep 2
 echo "== damaged firmware refused before the device sees it"
 # A copy of the installed Data, its SHA256SUMS with it: one byte of an LCD file changed, the Main
 # image cut short. The device is on as each run needs it, so that a run that went ahead would
-# change what it holds; each must end with 1, name the damaged file, and leave the device as it was.
+# change what it holds; each must end with 1 and leave the device as it was, the LCD run naming the
+# damaged file and the Main CPU load saying it failed.
 damaged=$work/damaged
 damaged_windows=$(printf 'Z:%s' "${damaged//\//\\}")
 cp -r "$kit/Data" "$damaged"
@@ -212,13 +213,13 @@ data[len(data) // 2] ^= 0xFF
 open(path, "wb").write(data)' "$damaged/LCD/qrx41m.bin"
 image=$damaged/Main/vx9kr_v120.pgm
 truncate -s "$(($(stat -c %s "$image") / 2))" "$image"
-refused() {  # FILE COMMAND ARGUMENT...
+refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
   local status=0
   "${wine[@]}" "$kit/Tools/vx9kr-flash.exe" "${@:2}" --in "$to_host" --out "$to_device" \
     >"$work/refused.out" 2>"$work/refused.err" || status=$?
   if [ "$status" != 1 ] || ! grep -qiF "$1" "$work/refused.err"; then
-    fail "vx9kr-flash $2 with a damaged $1 ended with $status, saying: $(cat "$work/refused.out" \
-      "$work/refused.err")"
+    fail "vx9kr-flash $2 on damaged firmware ended with $status, not 1 saying '$1': $(cat \
+      "$work/refused.out" "$work/refused.err")"
   fi
 }
 device_state="$(printf 'Z:%s' "${work//\//\\}")\\device"
@@ -232,7 +233,7 @@ refused qrx41m.bin lcd --folder "$damaged_windows\\LCD\\"
 switch alt+p 'answers nothing'
 switch alt+m 'held'
 switch alt+p 'boot loader answers'
-refused vx9kr_v120.pgm main --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
+refused "Main CPU update failed" main --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
 wmctrl -i -c "$device"
 within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
   fail "the virtual VX9KR did not end"

@@ -77,5 +77,6 @@ int RunLcdCommand(const OptionValues& options, FlashEnvironment& env);
 int RunEraseAdCommand(const OptionValues& options, FlashEnvironment& env);
 int RunMainCommand(const OptionValues& options, FlashEnvironment& env);
 int RunInfoCommand(const OptionValues& options, FlashEnvironment& env);
+int RunCheckCommand(const OptionValues& options, FlashEnvironment& env);
 
 }  // namespace vx9kr::cli

@@ -137,6 +137,11 @@ const std::vector<CommandInfo>& KnownCommands() {
          {},
          &RunInfoCommand,
          "FILE.pgm"},
+        {"check",
+         "checks each file that DIR's SHA256SUMS lists against its digest",
+         {},
+         &RunCheckCommand,
+         "DIR"},
     };
     return commands;
 }
@@ -168,6 +173,11 @@ std::string UsageText() {
     }
     text += "  " + Padded("--help", kOptionColumn) + "shows this text\n";
     text += "  " + Padded("--version", kOptionColumn) + "shows the program's version\n\n";
+    text +=
+        "Before lcd or main sends anything, each file it is to send is checked against\n"
+        "the SHA256SUMS in its folder or the folder above, where there is one: a file\n"
+        "that the list does not name or that does not match ends the command with 1.\n"
+        "info says what that list says of FILE.pgm.\n\n";
     text += std::string(midi::kServiceVariable) +
             " chooses the MIDI service: system (the default), simulator (a simulated\n"
             "VX9KR in this program), jack (a JACK server), or one of the system's own by\n"

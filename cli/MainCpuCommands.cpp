@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/CommandTable.h"
+#include "cli/ListWords.h"
 #include "cli/LoadConsoleReport.h"
 #include "coreflash/engine/FirmwareImage.h"
 #include "coreflash/engine/LoadOutcomeTrace.h"
@@ -67,7 +68,8 @@ int RunInfoCommand(const OptionValues& options, FlashEnvironment& env) {
             << Format("present pages:    %zu of %u\n", image.PresentPages(),
                       image.ImageSize() / CFirmwareImage::PAGE_SIZE)
             << Format("region 1 sum:     0x%04X\n", image.RegionSum(a1, n1))
-            << Format("region 2 sum:     0x%04X\n", image.RegionSum(a2, n2));
+            << Format("region 2 sum:     0x%04X\n", image.RegionSum(a2, n2))
+            << "SHA256SUMS:       " << CoveringListWords(PathFromText(file)) << "\n";
     env.out.flush();
     return EXIT_OK;
 }

@@ -494,7 +494,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"main", "--in", "a", "--out", "b", "x.pgm"},
                   "unexpected argument 'x.pgm'"},
         UsageCase{"InfoWithoutFile", {"info"}, "info needs FILE.pgm"},
-        UsageCase{"InfoOfTwoFiles", {"info", "a.pgm", "b.pgm"}, "unexpected argument 'b.pgm'"}),
+        UsageCase{"InfoOfTwoFiles", {"info", "a.pgm", "b.pgm"}, "unexpected argument 'b.pgm'"},
+        UsageCase{"CheckWithoutFolder", {"check"}, "check needs DIR"},
+        UsageCase{"CheckOfTwoFolders", {"check", "a", "b"}, "unexpected argument 'b'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlashCommandTest, HelpAndVersionGoToStandardOutput) {

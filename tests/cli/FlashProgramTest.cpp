@@ -134,6 +134,21 @@ TEST(FlashProgramTest, InfoReadsAFileInAFolderOfAnyNameTypedWithBackslashes) {
     EXPECT_EQ(outcome.output.rfind("model name:       VX9KR\n", 0), 0u) << outcome.output;
 }
 
+// The build lists the demonstration firmware with CMake's SHA-256; the program checks it with its
+// own, so each digest is a second opinion on the other.
+TEST(FlashProgramTest, CheckFindsTheBuildsFirmwareAsItsListSays) {
+    const Outcome outcome = RunProgram("check \"" VX9KR_DEMO_DATA "\"");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("LCD/qrx41m.bin: matches\n"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("Main/vx9kr_v120.pgm: matches\n"), std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("differs"), std::string::npos) << outcome.output;
+    const Outcome info = RunProgram("info \"" VX9KR_DEMO_MAIN_IMAGE "\"");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(info.output.ends_with("\nSHA256SUMS:       matches\n")) << info.output;
+}
+
 #ifdef _WIN32
 // Ctrl-C ends a run at once with 130, as SIGINT does elsewhere; here during the pauses that follow
 // the opening of the ports in a Main CPU load, five seconds in all. The program gets a console of

@@ -212,7 +212,7 @@ TEST_F(MainCpuCommandTest, InfoShowsWhatTheImageHoldsWithoutAnyDevice) {
                                      "region 1:         0x00000000..0x00000FFF (4096 bytes)\n"
                                      "region 2:         0x00001000..0x00002FFF (8192 bytes)\n"
                                      "present pages:    2 of 3\n") +
-                             sums);
+                             sums + "SHA256SUMS:       none covers its folder\n");
     EXPECT_EQ(err.str(), "");
     EXPECT_FALSE(started.has_value());
 }

@@ -35,4 +35,32 @@ expect() {
 expect Panelflash "FOLDER00=$work/kit/Data/LCD/"
 expect Panelflash "Out=VX9KR Simulator"
 expect Coreflash "File=$work/kit/Data/Main/vx9kr_v120.pgm"
+
+# The kit's firmware arrived as its SHA256SUMS says; a copy of Data with the list, one byte of an
+# LCD file changed and the Main image cut short, is refused by the installed vx9kr-flash: the LCD
+# run names the damaged file, the Main CPU load says it failed.
+(cd "$work/kit/Data" && sha256sum --quiet -c SHA256SUMS) ||
+  { echo "installed_kit_test: the installed firmware does not match its SHA256SUMS" >&2; exit 1; }
+damaged=$work/damaged
+cp -r "$work/kit/Data" "$damaged"
+/usr/bin/python3 -c 'import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+data[len(data) // 2] ^= 0xFF
+open(path, "wb").write(data)' "$damaged/LCD/qrx41m.bin"
+image=$damaged/Main/vx9kr_v120.pgm
+truncate -s "$(($(stat -c %s "$image") / 2))" "$image"
+refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
+  local status=0
+  "$work/kit/Tools/vx9kr-flash" "${@:2}" --in "VX9KR Simulator" --out "VX9KR Simulator" \
+    >"$work/refused.out" 2>"$work/refused.err" || status=$?
+  if [ "$status" != 1 ] || ! grep -qiF "$1" "$work/refused.err"; then
+    cat "$work/refused.out" "$work/refused.err" >&2
+    echo "installed_kit_test: vx9kr-flash $2 on damaged firmware ended with $status, not 1 saying" \
+      "'$1'" >&2
+    exit 1
+  fi
+}
+refused qrx41m.bin lcd --folder "$damaged/LCD/"
+refused "Main CPU update failed" main --file "$image"
 echo "installed_kit_test: passed"

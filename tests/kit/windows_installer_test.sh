@@ -95,9 +95,12 @@ echo "== install silently"
 kit_windows='C:\Program Files\VX9KR Update Kit'
 kit="$WINEPREFIX/drive_c/Program Files/VX9KR Update Kit"
 for file in Flashguide.exe Loader/Panelflash.exe Loader/Panelflash.ini Loader/Coreflash.exe \
-  Tools/vx9kr-flash.exe Tools/vx9kr-sim.exe Data/Main/vx9kr_v120.pgm Uninstall.exe; do
+  Tools/vx9kr-flash.exe Tools/vx9kr-sim.exe Data/Main/vx9kr_v120.pgm Data/SHA256SUMS \
+  Uninstall.exe; do
   [ -f "$kit/$file" ] || fail "the installed kit lacks $file"
 done
+(cd "$kit/Data" && sha256sum --quiet -c SHA256SUMS) ||
+  fail "the installed firmware does not match its SHA256SUMS"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VX9KR Firmware Update Kit"
 for entry in "VX9KR Flashguide" "VX9KR Panelflash" "VX9KR Coreflash" Uninstall; do
   [ -f "$menu/$entry.lnk" ] || fail "the Start menu lacks $entry"
@@ -194,6 +197,52 @@ sleep 2
 "${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --dump --state "$(printf 'Z:%s' "${work//\//\\}")\\device" \
   >"$work/dump.json"
 /usr/bin/python3 "$here/check_device_state.py" "$work/dump.json" "$kit/Data"
+
+echo "== damaged firmware refused before the device sees it"
+# A copy of the installed Data, its SHA256SUMS with it: one byte of an LCD file changed, the Main
+# image cut short. The device is on as each run needs it, so that a run that went ahead would
+# change what it holds; each must end with 1 and leave the device as it was, the LCD run naming the
+# damaged file and the Main CPU load saying it failed.
+damaged=$work/damaged
+damaged_windows=$(printf 'Z:%s' "${damaged//\//\\}")
+cp -r "$kit/Data" "$damaged"
+/usr/bin/python3 -c 'import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+data[len(data) // 2] ^= 0xFF
+open(path, "wb").write(data)' "$damaged/LCD/qrx41m.bin"
+image=$damaged/Main/vx9kr_v120.pgm
+truncate -s "$(($(stat -c %s "$image") / 2))" "$image"
+refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
+  local status=0
+  "${wine[@]}" "$kit/Tools/vx9kr-flash.exe" "${@:2}" --in "$to_host" --out "$to_device" \
+    >"$work/refused.out" 2>"$work/refused.err" || status=$?
+  if [ "$status" != 1 ] || ! grep -qiF "$1" "$work/refused.err"; then
+    fail "vx9kr-flash $2 on damaged firmware ended with $status, not 1 saying '$1': $(cat \
+      "$work/refused.out" "$work/refused.err")"
+  fi
+}
+device_state="$(printf 'Z:%s' "${work//\//\\}")\\device"
+("${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" --wire-speed 0 \
+  --time-scale 0.01 --state "$device_state" >>"$work/device.log" 2>&1) &
+device=$(window_of 'VX9KR \(virtual device\)')
+xdotool key --window "$device" alt+p
+within 30 window_says "$device" 'LCD CPU answers' device ||
+  fail "the device did not switch on: $(tr '\n' ' ' <"$work/device.txt")"
+refused qrx41m.bin lcd --folder "$damaged_windows\\LCD\\"
+switch alt+p 'answers nothing'
+switch alt+m 'held'
+switch alt+p 'boot loader answers'
+refused "Main CPU update failed" main --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
+wmctrl -i -c "$device"
+within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
+  fail "the virtual VX9KR did not end"
+sleep 2
+"${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --dump --state "$device_state" \
+  >"$work/dump-after-refusals.json"
+cmp -s "$work/dump.json" "$work/dump-after-refusals.json" ||
+  fail "the refused runs changed the device: $(diff "$work/dump.json" \
+    "$work/dump-after-refusals.json" | head -20)"
 
 echo "== uninstall"
 "${wine[@]}" "$kit/Uninstall.exe" /S

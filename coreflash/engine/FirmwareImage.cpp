@@ -49,6 +49,11 @@ bool CFirmwareImage::ReadImageFile(const std::filesystem::path& path, CLoadRepor
 }
 
 LoadOutcome CFirmwareImage::Read(const std::filesystem::path& path, CLoadReporter& reporter) {
+    return Read(path, reporter, [](const vx9kr::Sha256Digest&) { return true; });
+}
+
+LoadOutcome CFirmwareImage::Read(const std::filesystem::path& path, CLoadReporter& reporter,
+                                 const Vouch& vouch) {
     Release();
     std::ifstream file(path, std::ios::binary);
     std::error_code error;
@@ -66,7 +71,9 @@ LoadOutcome CFirmwareImage::Read(const std::filesystem::path& path, CLoadReporte
         return Fail(reporter, LOAD_FAILED_FILE_READ);
     }
     file.close();
-    m_fileDigest = vx9kr::Sha256Of(m_abFile);
+    if (!vouch(vx9kr::Sha256Of(m_abFile))) {
+        return Fail(reporter, LOAD_FAILED_FILE_CHECK);
+    }
     reporter.SetProgressPos(1);
 
     // Everything the pages are read from must lie inside the file, before anything is reserved
@@ -157,6 +164,5 @@ std::uint16_t CFirmwareImage::RegionSum(std::uint32_t nAddress, std::uint32_t nS
 void CFirmwareImage::Release() {
     m_abFile = {};
     m_abImage = {};
-    m_fileDigest = {};
     m_nPresentPages = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ class CFirmwareImage {
     // The same, saying how it ended: LOAD_COMPLETE when the image is ready, else the reading's
     // failure, whose text the status line shows.
     LoadOutcome Read(const std::filesystem::path& path, CLoadReporter& reporter);
+    // The same for an image about to be loaded: its bytes, once read, are first put to `vouch`,
+    // before anything of the file is believed, so a damaged file is refused as such
+    // (LOAD_FAILED_FILE_CHECK) whatever else is wrong with it.
+    using Vouch = std::function<bool(const vx9kr::Sha256Digest&)>;
+    LoadOutcome Read(const std::filesystem::path& path, CLoadReporter& reporter,
+                     const Vouch& vouch);
 
     // Shows the file's version as "Load Version %s", or nothing when its header cannot be read.
     static void ShowLoadVersion(const std::filesystem::path& path, CLoadReporter& reporter);
@@ -52,8 +59,6 @@ class CFirmwareImage {
     std::uint32_t Region2Address() const { return m_nRegion2Address; }
     std::uint32_t Region2Size() const { return m_nRegion2Size; }
     const std::vector<std::uint8_t>& Image() const { return m_abImage; }
-    // The SHA-256 of the file's bytes as read, for checking them against a SHA256SUMS.
-    const vx9kr::Sha256Digest& FileDigest() const { return m_fileDigest; }
     std::size_t PresentPages() const { return m_nPresentPages; }
     // The image bytes of a region added up modulo 65536, as Verify sends them.
     std::uint16_t RegionSum(std::uint32_t nAddress, std::uint32_t nSize) const;
@@ -63,7 +68,6 @@ class CFirmwareImage {
 
     std::vector<std::uint8_t> m_abFile;
     std::vector<std::uint8_t> m_abImage;
-    vx9kr::Sha256Digest m_fileDigest{};
     std::string m_strModelName;
     std::string m_strVersion;
     std::uint8_t m_nDeviceSelector = 0;

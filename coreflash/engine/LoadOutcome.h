@@ -1,8 +1,8 @@
 #pragma once
 
 // How a Main CPU update ended: complete, or the first step that failed (reading the file fails in
-// one of five ways, each with its own words, and a file a SHA256SUMS does not vouch for is
-// refused after that). The status line has told the operator the same in
+// one of six ways, each with its own words: a file its SHA256SUMS does not vouch for is refused
+// as soon as its bytes are read). The status line has told the operator the same in
 // LoadOutcomeText's words.
 enum LoadOutcome : int {
     LOAD_COMPLETE = 0,

@@ -11,6 +11,7 @@ constexpr std::pair<LoadOutcome, const char*> kStepNames[] = {
     {LOAD_FAILED_FILE_READ, "read file"},
     {LOAD_FAILED_FILE_FORMAT, "file format"},
     {LOAD_FAILED_IMAGE_MEMORY, "image memory"},
+    {LOAD_FAILED_FILE_CHECK, "file check"},
     {LOAD_FAILED_OPEN_DEVICE, "open device"},
     {LOAD_FAILED_GET_MODEL_NAME, "get model name"},
     {LOAD_FAILED_COMPARE_MODEL_NAME, "compare model name"},

@@ -42,11 +42,12 @@ LoadOutcome CLoadSequence::RunSteps(const std::filesystem::path& path, int nOutD
     reporter.SetProgressPos(0);
     reporter.SetStatusText("File reading....");
     m_fileCheck = {};
-    if (const LoadOutcome read = m_image.Read(path, reporter); read != LOAD_COMPLETE)
+    const auto vouch = [&](const vx9kr::Sha256Digest& digest) {
+        m_fileCheck = vx9kr::VouchedForByItsList(path, digest);
+        return static_cast<bool>(m_fileCheck);
+    };
+    if (const LoadOutcome read = m_image.Read(path, reporter, vouch); read != LOAD_COMPLETE)
         return read;
-    m_fileCheck = vx9kr::VouchedForByItsList(path, m_image.FileDigest());
-    if (!m_fileCheck)
-        return Fail(reporter, LOAD_FAILED_FILE_CHECK);
 
     reporter.SetProgressRange(SETTLE_SECONDS);
     reporter.SetProgressPos(0);

@@ -8,6 +8,7 @@ namespace {
 constexpr std::pair<LcdStep, const char*> kStepNames[] = {
     {LCD_FAILED_FIND_FILES, "find files"},
     {LCD_FAILED_OPEN_FILE, "open file"},
+    {LCD_FAILED_FILE_CHECK, "file check"},
     {LCD_FAILED_ENTER_UPDATE, "enter update mode"},
     {LCD_FAILED_MODEL_NAME, "model name"},
     {LCD_FAILED_VERSION, "version"},

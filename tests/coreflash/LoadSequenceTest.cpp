@@ -449,11 +449,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                 Listed(built, "Main/vx9kr100.pgm").substr(1));
                        },
                        [](Bytes&) {}, LOAD_FAILED_FILE_CHECK, "'LIST' line 3 unreadable."},
-        // The image's own checks see it first: refused before any port opens all the same.
+        // Judged by its list before the image's own checks could call it malformed: the operator
+        // learns that the file is damaged.
         ImageCheckCase{
             "cut_short",
             [](const Bytes& built) { return std::optional(Listed(built, "Main/vx9kr100.pgm")); },
-            [](Bytes& file) { file.pop_back(); }, LOAD_FAILED_FILE_FORMAT, ""}),
+            [](Bytes& file) { file.pop_back(); }, LOAD_FAILED_FILE_CHECK,
+            "'Main/vx9kr100.pgm' does not match SHA256SUMS."}),
     [](const testing::TestParamInfo<ImageCheckCase>& info) {
         return std::string(info.param.name);
     });

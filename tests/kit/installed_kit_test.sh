@@ -37,8 +37,8 @@ expect Panelflash "Out=VX9KR Simulator"
 expect Coreflash "File=$work/kit/Data/Main/vx9kr_v120.pgm"
 
 # The kit's firmware arrived as its SHA256SUMS says; a copy of Data with the list, one byte of an
-# LCD file changed and the Main image cut short, is refused by the installed vx9kr-flash: the LCD
-# run names the damaged file, the Main CPU load says it failed.
+# LCD file changed and the Main image cut short, is refused by the installed vx9kr-flash: each run
+# names the damaged file.
 (cd "$work/kit/Data" && sha256sum --quiet -c SHA256SUMS) ||
   { echo "installed_kit_test: the installed firmware does not match its SHA256SUMS" >&2; exit 1; }
 damaged=$work/damaged
@@ -62,5 +62,5 @@ refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
   fi
 }
 refused qrx41m.bin lcd --folder "$damaged/LCD/"
-refused "Main CPU update failed" main --file "$image"
+refused "vx9kr_v120.pgm' does not match SHA256SUMS" main --file "$image"
 echo "installed_kit_test: passed"

@@ -201,8 +201,8 @@ sleep 2
 echo "== damaged firmware refused before the device sees it"
 # A copy of the installed Data, its SHA256SUMS with it: one byte of an LCD file changed, the Main
 # image cut short. The device is on as each run needs it, so that a run that went ahead would
-# change what it holds; each must end with 1 and leave the device as it was, the LCD run naming the
-# damaged file and the Main CPU load saying it failed.
+# change what it holds; each must end with 1 and leave the device as it was, each naming the damaged
+# file.
 damaged=$work/damaged
 damaged_windows=$(printf 'Z:%s' "${damaged//\//\\}")
 cp -r "$kit/Data" "$damaged"
@@ -233,7 +233,8 @@ refused qrx41m.bin lcd --folder "$damaged_windows\\LCD\\"
 switch alt+p 'answers nothing'
 switch alt+m 'held'
 switch alt+p 'boot loader answers'
-refused "Main CPU update failed" main --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
+refused "vx9kr_v120.pgm' does not match SHA256SUMS" main \
+  --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
 wmctrl -i -c "$device"
 within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
   fail "the virtual VX9KR did not end"

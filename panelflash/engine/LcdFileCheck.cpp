@@ -70,7 +70,7 @@ LcdOutcome CLcdUpdater::CheckFiles(const CLcdFileSet& fileSet, std::vector<std::
     const std::filesystem::path folder = vx9kr::PathFromText(*fileSet.GetPath(0)).parent_path();
     const vx9kr::Result<std::optional<vx9kr::ChecksumList>> list = vx9kr::FindChecksumList(folder);
     if (!list)
-        return refuseAs(LCD_FAILED_FILE_CHECK, list.Error(), list.Error() + "\n");
+        return refuseAs(LCD_FAILED_FILE_CHECK, list.Error(), "");
     for (int nId = 0; nId < CLcdFileSet::FILE_COUNT && list->has_value(); ++nId) {
         const std::filesystem::path path = vx9kr::PathFromText(*fileSet.GetPath(nId));
         const std::optional<vx9kr::Sha256Digest> digest = vx9kr::FileDigest(path);
@@ -80,7 +80,7 @@ LcdOutcome CLcdUpdater::CheckFiles(const CLcdFileSet& fileSet, std::vector<std::
             !vouched) {
             return refuseAs(
                 LCD_FAILED_FILE_CHECK, vouched.Error(),
-                Format("%s\n  %s\n", vouched.Error().c_str(),
+                Format("List : %s\n",
                        vx9kr::PathToText((*list)->Folder() / vx9kr::kChecksumListName).c_str()));
         }
         digests[static_cast<std::size_t>(nId)] = *digest;

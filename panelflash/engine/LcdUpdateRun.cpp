@@ -160,7 +160,6 @@ LcdOutcome CLcdUpdater::SendFile(int nId, const std::string& strPath,
         const LcdOutcome changed{LCD_FAILED_FILE_CHECK, LCD_LINK_OK,
                                  Format("'%s' has changed since it was checked.", strName.c_str())};
         m_report.ReportStatus(LcdOutcomeText(changed), true, STATUS_ERROR);
-        m_report.AppendLog(changed.strDetail + "\n");
         return changed;
     }
     const std::size_t nModel = std::size(LCD_AD_MODEL) - 1;

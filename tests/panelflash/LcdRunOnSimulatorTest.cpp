@@ -393,27 +393,24 @@ INSTANTIATE_TEST_SUITE_P(
                      kUnchanged, "", ""},
         ChecksumCase{"byte_changed", "Data", kKitList,
                      [](Files& files) { files["kt4w0200.bin"][7000] ^= 0x01; },
-                     "'LCD/kt4w0200.bin' does not match SHA256SUMS.",
-                     "'LCD/kt4w0200.bin' does not match SHA256SUMS.\n  LIST\n"},
+                     "'LCD/kt4w0200.bin' does not match SHA256SUMS.", "List : LIST\n"},
         ChecksumCase{"ad_firmware_listed_after_its_patch", "Data",
                      [](Files listed) { return ChecksumLines(AsInstalled(listed), "LCD/"); },
-                     kUnchanged, "'LCD/hq212345.pgm' does not match SHA256SUMS.",
-                     "'LCD/hq212345.pgm' does not match SHA256SUMS.\n  LIST\n"},
+                     kUnchanged, "'LCD/hq212345.pgm' does not match SHA256SUMS.", "List : LIST\n"},
         ChecksumCase{"file_not_listed", "Data",
                      [](Files listed) {
                          listed.erase("pix7ABCD.bin");
                          return ChecksumLines(listed, "LCD/");
                      },
                      kUnchanged, "'LCD/pix7ABCD.bin' is not listed in SHA256SUMS.",
-                     "'LCD/pix7ABCD.bin' is not listed in SHA256SUMS.\n  LIST\n"},
+                     "List : LIST\n"},
         ChecksumCase{"own_list_with_a_damaged_file", "Data/LCD",
                      [](Files listed) { return ChecksumLines(listed, ""); },
                      [](Files& files) { files["qrx41m.bin"].pop_back(); },
-                     "'qrx41m.bin' does not match SHA256SUMS.",
-                     "'qrx41m.bin' does not match SHA256SUMS.\n  LIST\n"},
+                     "'qrx41m.bin' does not match SHA256SUMS.", "List : LIST\n"},
         ChecksumCase{"malformed_line", "Data",
                      [](Files listed) { return ChecksumLines(listed, "LCD/") + "LCD/extra.bin\n"; },
-                     kUnchanged, "'LIST' line 6 unreadable.", "'LIST' line 6 unreadable.\n"}),
+                     kUnchanged, "'LIST' line 6 unreadable.", ""}),
     [](const testing::TestParamInfo<ChecksumCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnSimulator, FileChangedAfterItsCheckIsRefusedBeforeItsFirstBlock) {

@@ -550,8 +550,7 @@ class PanelflashDlgTest : public PanelflashFixture {
         QCOMPARE(m_dialog->StatusColours(), STATUS_ERROR);
         const QString listPath = QString::fromStdString(vx9kr::PathToText(
             vx9kr::PathFromText(m_work.filePath("Data/SHA256SUMS").toStdString())));
-        QVERIFY2(LogText().endsWith(why + "\n" + why + "\n  " + listPath + "\n"),
-                 qPrintable(LogText()));
+        QVERIFY2(LogText().endsWith(why + "\nList : " + listPath + "\n"), qPrintable(LogText()));
         QVERIFY(m_device->Requests().empty());
         QVERIFY(!m_device->InUpdateMode());
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/ChecksumList.h"
+#include "platform/Sha256.h"
 #include "sim/demo/DemoFirmware.h"
 #include "sim/main/MainCpuBehaviour.h"
 
@@ -71,6 +73,12 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 void WriteFolder(const std::filesystem::path& folder, const std::map<std::string, Bytes>& files) {
     for (const auto& [name, bytes] : files)
         WriteFile(folder / name, bytes);
+}
+
+void AddToChecksumList(const std::filesystem::path& folder, const std::string& relative,
+                       const Bytes& bytes) {
+    std::ofstream list(folder / kChecksumListName, std::ios::binary | std::ios::app);
+    list << DigestToHex(Sha256Of(bytes)) << "  " << relative << "\n";
 }
 
 }  // namespace vx9kr::bench

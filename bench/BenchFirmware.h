@@ -20,5 +20,9 @@ Bytes MainImageFile(std::uint32_t imageSize);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 void WriteFolder(const std::filesystem::path& folder, const std::map<std::string, Bytes>& files);
+// Adds `bytes`, to be found at `relative` below `folder`, to the SHA256SUMS in `folder`, as the kit
+// lists its firmware: the runs measured check what they send, as an operator's do.
+void AddToChecksumList(const std::filesystem::path& folder, const std::string& relative,
+                       const Bytes& bytes);
 
 }  // namespace vx9kr::bench

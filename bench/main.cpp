@@ -45,11 +45,16 @@ std::shared_ptr<midi::DeviceModel> Device(Loader loader) {
 // The update's input in `folder`: the LCD files or the .pgm image.
 std::filesystem::path Input(Loader loader, const std::filesystem::path& folder, std::size_t bytes) {
     if (loader == Loader::Lcd) {
-        WriteFolder(folder / "LCD", LcdFileSet(bytes));
+        const auto files = LcdFileSet(bytes);
+        WriteFolder(folder / "LCD", files);
+        for (const auto& [name, content] : files)
+            AddToChecksumList(folder, "LCD/" + name, content);
         return folder / "LCD";
     }
     const auto file = folder / "Main" / "bench.pgm";
-    WriteFile(file, MainImageFile(static_cast<std::uint32_t>(bytes)));
+    const Bytes image = MainImageFile(static_cast<std::uint32_t>(bytes));
+    WriteFile(file, image);
+    AddToChecksumList(folder, "Main/bench.pgm", image);
     return file;
 }
 

@@ -46,7 +46,7 @@ class TraceFile::Handle {
     }
 
     static Result<std::unique_ptr<Handle>> Open(const std::filesystem::path& path) {
-        const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
@@ -54,7 +54,25 @@ class TraceFile::Handle {
         return std::make_unique<Handle>(file);
     }
 
+    // Writers in other programs may share the file, and Wine does not make FILE_APPEND_DATA's
+    // writes atomic, so each batch goes to the end under a lock every writer of the kit takes: one
+    // byte far beyond any trace's end, held only for the write.
     Result<void> Append(std::string_view text) {
+        OVERLAPPED region{};
+        region.OffsetHigh = kLockOffsetHigh;
+        if (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region))
+            return Failure{LastError()};
+        Result<void> appended = AppendAtEnd(text);
+        UnlockFileEx(file_, 0, 1, 0, &region);
+        return appended;
+    }
+
+  private:
+    static constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+    Result<void> AppendAtEnd(std::string_view text) {
+        if (!SetFilePointerEx(file_, LARGE_INTEGER{}, nullptr, FILE_END))
+            return Failure{LastError()};
         while (!text.empty()) {
             DWORD written = 0;
             constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
@@ -67,7 +85,6 @@ class TraceFile::Handle {
         return {};
     }
 
-  private:
     static std::string LastError() {
         return std::system_category().message(static_cast<int>(GetLastError()));
     }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "sim/lcd/LcdCpuModel.h"
 #include "sim/main/MainCpuModel.h"
 #include "tests/coreflash/PgmBuilder.h"
+#include "tests/support/TraceLines.h"
 
 namespace {
 
@@ -108,34 +108,26 @@ struct ReadTrace {
 };
 
 ReadTrace Parse(const std::string& text) {
-    static const std::regex kLine(R"(vx9kr-flash (\d+)\.(\d{3}) (.*))");
-    static const std::regex kMessage(
-        R"((out|in|in-cut) "VX9KR Simulator" (\d+)((?: [0-9A-F]{2})*))");
     ReadTrace trace;
     long long last = 0;
     for (const std::string& line : Lines(text)) {
-        std::smatch parts;
-        EXPECT_TRUE(std::regex_match(line, parts, kLine)) << line;
-        if (parts.empty())
+        const auto timed = vx9kr::test::SplitTimedLine(line);
+        EXPECT_TRUE(timed && timed->program == "vx9kr-flash") << line;
+        if (!timed)
             continue;
-        const std::string rest = parts[3];
-        const long long at = std::stoll(parts[1]) * 1000 + std::stoll(parts[2]);
+        const std::string& rest = timed->entry;
         // Each run of the program counts from its own beginning.
         if (rest.starts_with("program "))
             last = 0;
-        EXPECT_GE(at, last) << line;
-        last = at;
-        std::smatch message;
-        if (!std::regex_match(rest, message, kMessage)) {
+        EXPECT_GE(timed->microseconds, last) << line;
+        last = timed->microseconds;
+        const auto message = vx9kr::test::ParseMessage(rest);
+        if (!message || message->port != kPort) {
             trace.notes.push_back(rest);
             continue;
         }
-        Bytes bytes;
-        std::istringstream hex(message[3]);
-        for (unsigned byte = 0; hex >> std::hex >> byte;)
-            bytes.push_back(static_cast<std::uint8_t>(byte));
-        EXPECT_EQ(std::stoul(message[2]), bytes.size()) << line;
-        trace.crossings.push_back({message[1], bytes});
+        EXPECT_EQ(message->length, message->bytes.size()) << line;
+        trace.crossings.push_back({message->direction, message->bytes});
     }
     return trace;
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,21 +25,20 @@ namespace {
 
 // A trace's messages, each's bytes under its direction and port, and the lines that are none.
 struct SplitTrace {
-    std::map<std::string, std::vector<std::string>> messages;
+    std::map<std::string, std::vector<std::vector<std::uint8_t>>> messages;
     std::vector<std::string> notes;
 };
 
 SplitTrace Split(const std::vector<std::string>& lines) {
-    static const std::regex kMessage(R"re((out|in|in-cut) "([^"]*)" (\d+)((?: [0-9A-F]{2})*))re");
     SplitTrace trace;
     for (const std::string& line : lines) {
-        std::smatch parts;
-        if (!std::regex_match(line, parts, kMessage)) {
+        const auto message = ParseMessage(line);
+        if (!message) {
             trace.notes.push_back(line);
             continue;
         }
-        EXPECT_EQ(std::stoul(parts[3]) * 3, parts[4].length()) << line;
-        trace.messages[parts[1].str() + " \"" + parts[2].str() + "\""].push_back(parts[4]);
+        EXPECT_EQ(message->length, message->bytes.size()) << line;
+        trace.messages[message->direction + " \"" + message->port + "\""].push_back(message->bytes);
     }
     return trace;
 }

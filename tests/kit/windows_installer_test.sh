@@ -19,19 +19,23 @@ build=$(realpath "$2")
 work=$(mktemp -d)
 export WINEPREFIX=$work/wine
 unset QT_QPA_PLATFORM VX9KR_MIDI
-wine=("$top/scripts/wine-run")
+# Each Windows program run here is ended, and said to be, when it outlasts its bound: a window's
+# program in the background within the whole walk's, every other within the bound of its step.
+wine=("$top/scripts/wine-run" --limit 300)
+wine_quick=("$top/scripts/wine-run" --limit 60)
+wine_background=("$top/scripts/wine-run" --limit 1800)
 cleanup() {
-  "${wine[@]}" --stop
+  "$top/scripts/wine-run" --stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "windows_installer_test: $*" >&2
-  import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/windows_installer_test-failure.png
+  timeout 30 import -window root "$work/screen.png" 2>/dev/null && cp "$work/screen.png" /tmp/windows_installer_test-failure.png
   [ ! -f "$work/device.log" ] || { echo "--- the device said:" >&2; cat "$work/device.log" >&2; }
   exit 1
 }
-"${wine[@]}" --start
+"$top/scripts/wine-run" --start
 
 # Waits up to $1 seconds for the command after it to succeed.
 within() {
@@ -45,7 +49,7 @@ within() {
 }
 
 registry_value() {  # KEY NAME -> "TYPE DATA"
-  "${wine[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+  "${wine_quick[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$2 *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p"
 }
 expect_value() {  # KEY NAME "TYPE DATA"
@@ -85,9 +89,9 @@ guide_next() {
 
 # Whether the window $1 (an id) shows the text $2, read from the screen; $3 names the picture.
 window_says() {
-  import -window "$1" "$work/$3.png"
-  convert "$work/$3.png" -resize 300% -colorspace Gray "$work/$3-big.png"
-  tesseract "$work/$3-big.png" - 2>/dev/null | tee "$work/$3.txt" | grep -q "$2"
+  timeout 30 import -window "$1" "$work/$3.png" &&
+    timeout 30 convert "$work/$3.png" -resize 300% -colorspace Gray "$work/$3-big.png" &&
+    timeout 60 tesseract "$work/$3-big.png" - 2>/dev/null | tee "$work/$3.txt" | grep -q "$2"
 }
 
 echo "== install silently"
@@ -110,8 +114,8 @@ echo "== the virtual VX9KR at the far ends of two cables, switched on"
 WINEPREFIX=$WINEPREFIX "$top/scripts/wine-midi-loop" --build "$build"
 to_device="Loop Cable 1"
 to_host="Loop Cable 2"
-("${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" --wire-speed 0 \
-  --time-scale 0.01 --state "$(printf 'Z:%s' "${work//\//\\}")\\device" >"$work/device.log" 2>&1) &
+("${wine_background[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" \
+  --wire-speed 0 --time-scale 0.01 --state "$(printf 'Z:%s' "${work//\//\\}")\\device" >"$work/device.log" 2>&1) &
 device=$(window_of 'VX9KR \(virtual device\)')
 xdotool key --window "$device" alt+p
 within 30 window_says "$device" 'LCD CPU answers' device ||
@@ -120,9 +124,9 @@ within 30 window_says "$device" 'LCD CPU answers' device ||
 echo "== Flashguide, Next twice: Panelflash with the hand-over"
 # Coreflash last used the cables' near ends; the guide hands them on to Panelflash.
 setup='HKCU\Software\VELDRA VX9KR'
-"${wine[@]}" reg add "$setup\\Coreflash\\Setup" /v In /t REG_SZ /d "$to_host" /f >/dev/null
-"${wine[@]}" reg add "$setup\\Coreflash\\Setup" /v Out /t REG_SZ /d "$to_device" /f >/dev/null
-(cd "$work" && "${wine[@]}" "$kit/Flashguide.exe" >"$work/flashguide.log" 2>&1) &
+"${wine_quick[@]}" reg add "$setup\\Coreflash\\Setup" /v In /t REG_SZ /d "$to_host" /f >/dev/null
+"${wine_quick[@]}" reg add "$setup\\Coreflash\\Setup" /v Out /t REG_SZ /d "$to_device" /f >/dev/null
+(cd "$work" && "${wine_background[@]}" "$kit/Flashguide.exe" >"$work/flashguide.log" 2>&1) &
 guide_pid=$!
 guide=$(window_of Flashguide)
 xdotool key --window "$guide" Return
@@ -223,8 +227,8 @@ refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
   fi
 }
 device_state="$(printf 'Z:%s' "${work//\//\\}")\\device"
-("${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" --wire-speed 0 \
-  --time-scale 0.01 --state "$device_state" >>"$work/device.log" 2>&1) &
+("${wine_background[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" \
+  --wire-speed 0 --time-scale 0.01 --state "$device_state" >>"$work/device.log" 2>&1) &
 device=$(window_of 'VX9KR \(virtual device\)')
 xdotool key --window "$device" alt+p
 within 30 window_says "$device" 'LCD CPU answers' device ||

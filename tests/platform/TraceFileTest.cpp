@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -10,6 +9,7 @@
 
 #include "harness/TempFolder.h"
 #include "platform/TraceFile.h"
+#include "tests/support/TraceLines.h"
 
 namespace {
 
@@ -23,11 +23,10 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 
 // A line without its time, checked to have one: milliseconds with three decimals.
 std::string Untimed(const std::string& line) {
-    static const std::regex kTimed(R"((\S+) \d+\.\d{3} (.*))");
-    std::smatch parts;
-    if (!std::regex_match(line, parts, kTimed))
+    const auto timed = vx9kr::test::SplitTimedLine(line);
+    if (!timed)
         return "untimed: " + line;
-    return parts[1].str() + " " + parts[2].str();
+    return timed->program + " " + timed->entry;
 }
 
 TEST(TraceFileTest, AppendsNotesAndMessagesAsLinesBehindWhatTheFileHeld) {

@@ -85,8 +85,13 @@ int main(int argc, char** argv) {
     }
     saved = SaveScreenshot(dialog, output, "3-running.png") && saved;
 
-    if (!WaitFor([&] { return !dialog.IsRunning(); }, 180000))
+    if (!WaitFor([&] { return !dialog.IsRunning() && status->text().contains("Complete!"); },
+                 180000)) {
         return 1;
+    }
+    // The picture is taken from the screen, which shows the window's end once it has painted it:
+    // under Wine one was taken of the last step's status line and the inputs still greyed.
+    QTest::qWait(300);
     saved = SaveScreenshot(dialog, output, "4-complete.png") && saved;
 
     // The folder picker, opened at the folder in the box.

@@ -16,33 +16,40 @@ cp "$fixture" "$work/alone.exe"
 cd "$work"
 
 failures=0
-# CASE STATUS STANDARD-ERROR-HOLDS -- COMMAND...: STATUS is "0" or "fails" or a number.
+# CASE STATUS [TEXT...] -- COMMAND...: STATUS is "0" or "fails" or a number; standard error must
+# hold each TEXT.
 expect() {
-  local case=$1 wanted=$2 says=$3
-  shift 4
+  local case=$1 wanted=$2 says=()
+  shift 2
+  while [ "$1" != -- ]; do
+    says+=("$1")
+    shift
+  done
+  shift
   local status=0
   "$@" >"$work/out" 2>"$work/err" || status=$?
-  local ok=true
+  local ok=true text
   case "$wanted" in
     0) [ "$status" = 0 ] && ! grep -q 'wine-run:' "$work/err" || ok=false ;;
     fails) [ "$status" != 0 ] || ok=false ;;
     *) [ "$status" = "$wanted" ] || ok=false ;;
   esac
-  [ -z "$says" ] || grep -qF -- "$says" "$work/err" || ok=false
+  for text in "${says[@]}"; do
+    grep -qF -- "$text" "$work/err" || ok=false
+  done
   if $ok; then
     echo "ok: $case"
   else
-    echo "FAILED: $case: status $status, wanted $wanted saying '$says'; it said:" >&2
+    echo "FAILED: $case: status $status, wanted $wanted saying: ${says[*]}; it said:" >&2
     cat "$work/out" "$work/err" >&2
     failures=$((failures + 1))
   fi
 }
 
-expect "a test that passes" 0 "" -- \
+expect "a test that passes" 0 -- \
   "$wine_run" "$fixture" --gtest_filter=WineRunFixture.Passes
-expect "a program Wine cannot start" fails "before its tests began" -- \
-  "$wine_run" "$work/alone.exe" --gtest_filter=WineRunFixture.Passes
-expect "what Wine reported about it" fails "wine_run_fixture_part.dll" -- \
+expect "a program Wine cannot start, with what Wine reported" fails "before its tests began" \
+  "wine_run_fixture_part.dll" -- \
   "$wine_run" "$work/alone.exe" --gtest_filter=WineRunFixture.Passes
 expect "a test whose thread overflows its stack" fails "before its tests had ended" -- \
   "$wine_run" "$fixture" --gtest_filter=WineRunFixture.OverflowsItsStack

@@ -114,12 +114,26 @@ echo "== the virtual VX9KR at the far ends of two cables, switched on"
 WINEPREFIX=$WINEPREFIX "$top/scripts/wine-midi-loop" --build "$build"
 to_device="Loop Cable 1"
 to_host="Loop Cable 2"
-("${wine_background[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" \
-  --wire-speed 0 --time-scale 0.01 --state "$(printf 'Z:%s' "${work//\//\\}")\\device" >"$work/device.log" 2>&1) &
-device=$(window_of 'VX9KR \(virtual device\)')
-xdotool key --window "$device" alt+p
-within 30 window_says "$device" 'LCD CPU answers' device ||
-  fail "the device did not switch on: $(tr '\n' ' ' <"$work/device.txt")"
+device_state="$(printf 'Z:%s' "${work//\//\\}")\\device"
+# The installed virtual VX9KR at the cables' far ends, switched on; $device is its window.
+device_on() {
+  ("${wine_background[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" \
+    --wire-speed 0 --time-scale 0.01 --state "$device_state" >>"$work/device.log" 2>&1) &
+  device=$(window_of 'VX9KR \(virtual device\)')
+  xdotool key --window "$device" alt+p
+  within 30 window_says "$device" 'LCD CPU answers' device ||
+    fail "the device did not switch on: $(tr '\n' ' ' <"$work/device.txt")"
+}
+# The virtual VX9KR closed as by its title bar, then what it holds dumped into $1.
+device_closed_and_dumped() {
+  device=$(window_of 'VX9KR \(virtual device\)')
+  wmctrl -i -c "$device"
+  within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
+    fail "the virtual VX9KR did not end"
+  sleep 2
+  "${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --dump --state "$device_state" >"$1"
+}
+device_on
 
 echo "== Flashguide, Next twice: Panelflash with the hand-over"
 # Coreflash last used the cables' near ends; the guide hands them on to Panelflash.
@@ -193,13 +207,7 @@ xdotool key Return
 within 60 bash -c "! kill -0 $guide_pid" || fail "Flashguide did not end at Done"
 
 echo "== the device holds the kit's firmware"
-device=$(window_of 'VX9KR \(virtual device\)')
-wmctrl -i -c "$device"
-within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
-  fail "the virtual VX9KR did not end"
-sleep 2
-"${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --dump --state "$(printf 'Z:%s' "${work//\//\\}")\\device" \
-  >"$work/dump.json"
+device_closed_and_dumped "$work/dump.json"
 /usr/bin/python3 "$here/check_device_state.py" "$work/dump.json" "$kit/Data"
 
 echo "== damaged firmware refused before the device sees it"
@@ -226,25 +234,14 @@ refused() {  # TEXT-ON-STANDARD-ERROR COMMAND ARGUMENT...
       "$work/refused.out" "$work/refused.err")"
   fi
 }
-device_state="$(printf 'Z:%s' "${work//\//\\}")\\device"
-("${wine_background[@]}" "$kit/Tools/vx9kr-sim.exe" --in "$to_device" --out "$to_host" \
-  --wire-speed 0 --time-scale 0.01 --state "$device_state" >>"$work/device.log" 2>&1) &
-device=$(window_of 'VX9KR \(virtual device\)')
-xdotool key --window "$device" alt+p
-within 30 window_says "$device" 'LCD CPU answers' device ||
-  fail "the device did not switch on: $(tr '\n' ' ' <"$work/device.txt")"
+device_on
 refused qrx41m.bin lcd --folder "$damaged_windows\\LCD\\"
 switch alt+p 'answers nothing'
 switch alt+m 'held'
 switch alt+p 'boot loader answers'
 refused "vx9kr_v120.pgm' does not match SHA256SUMS" main \
   --file "$damaged_windows\\Main\\vx9kr_v120.pgm"
-wmctrl -i -c "$device"
-within 60 bash -c "! xdotool search --onlyvisible --name '^VX9KR \(virtual device\)$'" ||
-  fail "the virtual VX9KR did not end"
-sleep 2
-"${wine[@]}" "$kit/Tools/vx9kr-sim.exe" --dump --state "$device_state" \
-  >"$work/dump-after-refusals.json"
+device_closed_and_dumped "$work/dump-after-refusals.json"
 cmp -s "$work/dump.json" "$work/dump-after-refusals.json" ||
   fail "the refused runs changed the device: $(diff "$work/dump.json" \
     "$work/dump-after-refusals.json" | head -20)"
